@@ -1,0 +1,37 @@
+#include "engine/app/Input.h"
+
+namespace engine {
+
+void Input::queue(PointerEvent e) {
+  std::lock_guard lock(mutex_);
+  queuedPointer_.push_back(e);
+}
+void Input::queue(KeyEvent e) {
+  std::lock_guard lock(mutex_);
+  queuedKeys_.push_back(e);
+}
+
+void Input::beginFrame() {
+  {
+    std::lock_guard lock(mutex_);
+    frameEvents_.swap(queuedPointer_);
+    frameKeys_.swap(queuedKeys_);
+    queuedPointer_.clear();
+    queuedKeys_.clear();
+  }
+  pressed_.reset();
+  released_.reset();
+  for (const KeyEvent& k : frameKeys_) {
+    auto i = static_cast<size_t>(k.key);
+    if (k.down && !down_[i]) pressed_[i] = true;
+    if (!k.down && down_[i]) released_[i] = true;
+    down_[i] = k.down;
+  }
+  for (const PointerEvent& p : frameEvents_) {
+    pointer_ = p.position;
+    if (p.kind == PointerEvent::Kind::Press) pointerDown_ = true;
+    if (p.kind == PointerEvent::Kind::Release) pointerDown_ = false;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+// Every engine object (scene objects, components, configuration assets) lives in one process-wide
+// table and is reached through handles. A handle is an index and a generation: the liveness test
+// is one comparison, and a slot that is reused never answers for its former object.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+struct ObjectId {
+  uint32_t index = 0;
+  uint32_t generation = 0;  // 0 is never issued: the all-zero id is "no object"
+  constexpr bool operator==(const ObjectId&) const = default;
+  [[nodiscard]] constexpr bool isNull() const { return generation == 0; }
+};
+
+// Raised when code uses an object that the engine has already destroyed.
+class DeadObjectError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  [[nodiscard]] ObjectId id() const { return id_; }
+  /// The object's name; components answer with their scene object's name.
+  [[nodiscard]] virtual const std::string& name() const { return name_; }
+  virtual void setName(std::string name) { name_ = std::move(name); }
+  /// A part of this object that `match` accepts (a scene object answers with its components).
+  virtual Object* findPart(bool (*match)(const Object*)) { (void)match; return nullptr; }
+
+ protected:
+  std::string name_;
+
+ private:
+  ObjectId id_;
+};
+
+namespace detail {
+/// The live object behind `id`, or nullptr once it is destroyed. Main thread only.
+Object* lookup(ObjectId id);
+}  // namespace detail
+
+/// Weak handle to an engine object. `alive()` is the liveness test; dereferencing a dead or
+/// empty handle raises DeadObjectError naming the type, instead of touching freed memory.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  Ref(T* p) : id_(p ? static_cast<const Object*>(p)->id() : ObjectId{}) {}  // NOLINT
+  Ref(T& p) : id_(static_cast<const Object&>(p).id()) {}                    // NOLINT
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& o) : id_(o.id()) {}  // NOLINT
+
+  /// The liveness test: false for no object and for a destroyed one.
+  [[nodiscard]] bool alive() const { return detail::lookup(id_) != nullptr; }
+  explicit operator bool() const { return alive(); }
+  /// A plain test for no object, true even when the object has since been destroyed.
+  [[nodiscard]] bool isNull() const { return id_.isNull(); }
+  [[nodiscard]] ObjectId id() const { return id_; }
+
+  /// The object, or nullptr when it is gone.
+  [[nodiscard]] T* get() const { return static_cast<T*>(detail::lookup(id_)); }
+  T* operator->() const { return &**this; }
+  T& operator*() const {
+    T* p = get();
+    if (!p) throw DeadObjectError(id_.isNull() ? "use of an empty object handle"
+                                               : "use of a destroyed object");
+    return *p;
+  }
+  bool operator==(const Ref& o) const { return id_ == o.id_; }
+  bool operator==(std::nullptr_t) const { return !alive(); }
+  void reset() { id_ = {}; }
+
+ private:
+  ObjectId id_;
+};
+
+/// Handle conversion to a derived type; empty when the object is not a U.
+template <class U, class T>
+Ref<U> refCast(const Ref<T>& r) {
+  return Ref<U>(dynamic_cast<U*>(r.get()));
+}
+
+}  // namespace engine

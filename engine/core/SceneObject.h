@@ -1,0 +1,107 @@
+#pragma once
+// A scene object: a name, an active flag, a transform, components and children.
+// Made, cloned and destroyed through the World; reached by others through Ref<SceneObject>.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+namespace meta {
+class TypeInfo;
+template <class T>
+class TypeBuilder;
+}
+
+class SceneObject final : public Object {
+ public:
+  ~SceneObject() override;
+
+  [[nodiscard]] Transform& transform() const { return *transform_; }
+
+  /// The object's own active flag.
+  [[nodiscard]] bool activeSelf() const { return activeSelf_; }
+  /// Active itself and through all its parents.
+  [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Sets the own flag; enable or disable steps cascade to children and components.
+  void setActive(bool active);
+
+  [[nodiscard]] const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  [[nodiscard]] int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer; }
+
+  /// The scene of the object's root.
+  [[nodiscard]] Scene* scene() const;
+  [[nodiscard]] bool persistent() const;
+  [[nodiscard]] bool destroyPending() const { return destroyPending_; }
+
+  /// Adds a component; on an active object its wake and enable steps run inside this call.
+  template <class T, class... A>
+  T& add(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  /// Adds a component by registered type (for data files).
+  Component& add(const meta::TypeInfo& type);
+
+  template <class T>
+  [[nodiscard]] T* get() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> getAll() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  /// The first T on this object or any descendant (depth first), active or not.
+  template <class T>
+  [[nodiscard]] T* getInChildren() const {
+    if (T* t = get<T>()) return t;
+    for (Transform* c : transform_->children())
+      if (T* t = c->sceneObject().getInChildren<T>()) return t;
+    return nullptr;
+  }
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  Object* findPart(bool (*match)(const Object*)) override;
+
+  /// Public properties: name, tag, layer, activeSelf.
+  static void describe(meta::TypeBuilder<SceneObject>& t);
+
+ private:
+  friend class World;
+  friend class Component;
+  friend class Transform;
+  friend class SceneBuilder;
+  SceneObject();
+  void attach(std::unique_ptr<Component> c);
+
+  std::vector<std::unique_ptr<Component>> components_;
+  Transform* transform_ = nullptr;
+  Scene* scene_ = nullptr;  // set on roots only
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyPending_ = false;
+  bool building_ = false;  // made by a data reader and not yet brought to life
+  size_t worldSlot_ = 0;
+};
+
+template <class T>
+T* Component::getComponent() const {
+  return owner_->get<T>();
+}
+
+}  // namespace engine

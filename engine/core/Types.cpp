@@ -1,0 +1,19 @@
+// Registers the engine's own core types so data files and the copier can name them.
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/meta/Meta.h"
+
+namespace engine {
+
+void SceneObject::describe(meta::TypeBuilder<SceneObject>& t) {
+  t.property("name", [](const SceneObject& o) { return o.name(); },
+             [](SceneObject& o, const std::string& v) { o.setName(v); })
+      .property("tag", &SceneObject::tag, [](SceneObject& o, const std::string& v) { o.setTag(v); })
+      .property("layer", &SceneObject::layer, &SceneObject::setLayer)
+      .property("activeSelf", &SceneObject::activeSelf, &SceneObject::setActive);
+}
+
+}  // namespace engine
+
+ENGINE_TYPE(engine::SceneObject, "SceneObject");
+ENGINE_TYPE(engine::Transform, "Transform");

@@ -1,0 +1,720 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/meta/Meta.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/Template.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+}  // namespace
+
+// ---- Time ------------------------------------------------------------------------------------
+
+float Time::deltaTime() { return World::current().time().deltaTime; }
+float Time::realDeltaTime() { return World::current().time().realDeltaTime; }
+double Time::time() { return World::current().time().scaledTime; }
+double Time::realtimeSinceStartup() { return World::current().time().realTime; }
+float Time::timeScale() { return World::current().time().timeScale; }
+void Time::setTimeScale(float scale) { World::current().time().timeScale = scale < 0 ? 0 : scale; }
+float Time::fixedDeltaTime() { return World::current().time().fixedDeltaTime; }
+uint64_t Time::frameCount() { return World::current().time().frameCount; }
+
+// ---- World -----------------------------------------------------------------------------------
+
+World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
+  if (!clock_) {
+    auto sim = std::make_unique<SimulatedClock>();
+    simulated_ = sim.get();
+    clock_ = std::move(sim);
+  }
+  lastClock_ = clock_->now();
+  persistent_ = std::make_unique<Scene>();
+  persistent_->name = "Persistent";
+  persistent_->persistent = true;
+  previous_ = g_current;
+  g_current = this;
+}
+
+World::~World() {
+  // Tear down without lifecycle calls into half-destroyed state: disable and destroy steps run
+  // for live objects, then everything is released.
+  routines_.clear();
+  std::vector<Ref<SceneObject>> roots;
+  for (auto& s : scenes_)
+    for (SceneObject* o : s->roots_) roots.emplace_back(o);
+  for (SceneObject* o : persistent_->roots_) roots.emplace_back(o);
+  for (auto& r : roots)
+    if (SceneObject* o = r.get()) destroyNow(*o);
+  routines_.clear();
+  objects_.clear();
+  services_.clear();
+  g_current = previous_;
+}
+
+World& World::current() {
+  assert(g_current && "no engine::World exists: make one before using the engine");
+  if (!g_current) throw std::logic_error("no engine::World exists: make one before using the engine");
+  return *g_current;
+}
+bool World::exists() { return g_current != nullptr; }
+
+// ---- objects ---------------------------------------------------------------------------------
+
+SceneObject& World::newObject(std::string name, Scene& scene, Transform* parent, bool building) {
+  std::unique_ptr<SceneObject> o(new SceneObject());
+  SceneObject& ref = *o;
+  ref.name_ = std::move(name);
+  ref.building_ = building;
+  ref.worldSlot_ = objects_.size();
+  objects_.push_back(std::move(o));
+  auto t = std::make_unique<Transform>();
+  t->owner_ = &ref;
+  ref.transform_ = t.get();
+  ref.components_.push_back(std::move(t));
+  if (parent) {
+    ref.transform_->parent_ = parent;
+    parent->children_.push_back(ref.transform_);
+  } else {
+    attachRoot(ref, scene);
+  }
+  return ref;
+}
+
+SceneObject& World::make(std::string name, Transform* parent) {
+  SceneObject& o = newObject(std::move(name), parent ? *parent->sceneObject().scene() : activeScene(), parent, false);
+  if (!parent || parent->sceneObject().activeInHierarchy_) activate(o);
+  return o;
+}
+
+SceneObject& World::clone(const Template& t, Transform* parent) {
+  SceneBuilder b(*this, "template '" + t.path + "'");
+  b.parse(Json::array({t.object}));
+  Scene& target = parent ? *parent->sceneObject().scene() : activeScene();
+  std::vector<SceneObject*> roots = b.buildAll(target, parent);
+  bringToLife(roots);
+  return *roots.front();
+}
+
+SceneObject& World::clone(const SceneObject& original, Transform* parent) {
+  Json description = SceneBuilder::describe(original);
+  SceneBuilder b(*this, "clone of '" + original.name() + "'");
+  b.parse(Json::array({description}));
+  Scene& target = parent ? *parent->sceneObject().scene() : activeScene();
+  std::vector<SceneObject*> roots = b.buildAll(target, parent);
+  bringToLife(roots);
+  return *roots.front();
+}
+
+void World::bringToLife(const std::vector<SceneObject*>& roots) {
+  std::vector<Ref<SceneObject>> refs(roots.begin(), roots.end());
+  std::function<void(SceneObject&)> clear = [&](SceneObject& o) {
+    o.building_ = false;
+    for (Transform* c : o.transform_->children_) clear(c->sceneObject());
+  };
+  for (SceneObject* o : roots) clear(*o);
+  for (auto& r : refs) {
+    SceneObject* o = r.get();
+    if (!o || !o->activeSelf_) continue;
+    Transform* p = o->transform_->parent_;
+    if (!p || p->sceneObject().activeInHierarchy_) activate(*o);
+  }
+}
+
+void World::destroy(Object& o) {
+  if (auto* so = dynamic_cast<SceneObject*>(&o)) {
+    if (so->destroyPending_) return;
+    std::function<void(SceneObject&)> mark = [&](SceneObject& x) {
+      x.destroyPending_ = true;
+      for (Transform* c : x.transform_->children_) mark(c->sceneObject());
+    };
+    mark(*so);
+  } else if (auto* c = dynamic_cast<Component*>(&o)) {
+    if (dynamic_cast<Transform*>(c)) throw std::logic_error("destroy: a transform goes with its scene object; destroy the object instead");
+    if (c->destroyPending_) return;
+    c->destroyPending_ = true;
+  } else {
+    return;  // assets live for the process
+  }
+  destroyQueue_.push_back(o.id());
+}
+
+void World::markPersistent(SceneObject& o) {
+  SceneObject* root = &o;
+  while (Transform* p = root->transform_->parent_) root = &p->sceneObject();
+  if (root->scene_ == persistent_.get()) return;
+  detachRoot(*root);
+  attachRoot(*root, *persistent_);
+}
+
+void World::attachRoot(SceneObject& o, Scene& s) {
+  o.scene_ = &s;
+  s.roots_.push_back(&o);
+}
+
+void World::detachRoot(SceneObject& o) {
+  if (!o.scene_) return;
+  auto& roots = o.scene_->roots_;
+  roots.erase(std::remove(roots.begin(), roots.end(), &o), roots.end());
+  o.scene_ = nullptr;
+}
+
+void World::forEachLoaded(const std::function<void(SceneObject&)>& fn) const {
+  std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+    fn(o);
+    for (Transform* c : o.transform_->children_) walk(c->sceneObject());
+  };
+  for (const auto& s : scenes_)
+    for (SceneObject* o : s->roots_) walk(*o);
+  for (SceneObject* o : persistent_->roots_) walk(*o);
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void World::invokeStep(Component& c, const char* step, void (Component::*fn)()) {
+  try {
+    (c.*fn)();
+  } catch (const std::exception& e) {
+    const meta::TypeInfo* t = meta::typeOfObject(c);
+    DebugLog::error(fmt::format("{} step of {} on '{}' failed: {}", step, t ? t->fullName : "component", c.name(), e.what()));
+  } catch (...) {
+    DebugLog::error(fmt::format("{} step on '{}' failed", step, c.name()));
+  }
+}
+
+void World::activate(SceneObject& root) {
+  // Snapshot the subtree first: steps may reshape the hierarchy while the cascade runs.
+  std::vector<Ref<SceneObject>> order;
+  std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+    if (!o.activeSelf_) return;
+    o.activeInHierarchy_ = true;
+    order.emplace_back(o);
+    for (Transform* c : o.transform_->children_) collect(c->sceneObject());
+  };
+  collect(root);
+  for (auto& r : order) {
+    SceneObject* o = r.get();
+    if (!o || !o->activeInHierarchy_) continue;
+    std::vector<Ref<Component>> comps;
+    comps.reserve(o->components_.size());
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& cr : comps) {
+      Component* c = cr.get();
+      if (c && o->activeInHierarchy_) componentOn(*c);
+    }
+  }
+}
+
+void World::deactivate(SceneObject& root) {
+  std::vector<Ref<SceneObject>> order;
+  std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+    if (!o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = false;
+    order.emplace_back(o);
+    for (Transform* c : o.transform_->children_) collect(c->sceneObject());
+  };
+  collect(root);
+  for (auto& r : order) {
+    SceneObject* o = r.get();
+    if (!o) continue;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& cr : comps)
+      if (Component* c = cr.get()) {
+        componentOff(*c);
+        if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllRoutines();
+      }
+  }
+}
+
+void World::componentOn(Component& c) {
+  if (c.destroyPending_) return;
+  if (!c.woke_) {
+    c.woke_ = true;
+    invokeStep(c, "wake", &Component::onWake);
+  }
+  if (!c.enabled_ || c.live_ || !c.owner_->activeInHierarchy_) return;
+  c.live_ = true;
+  invokeStep(c, "enable", &Component::onEnable);
+  if (!c.live_) return;  // disabled itself
+  if (c.started_) addTicker(c);
+  else if (!c.inStartQueue_) {
+    c.inStartQueue_ = true;
+    startQueue_.emplace_back(&c);
+  }
+}
+
+void World::componentOff(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  removeTicker(c);
+  invokeStep(c, "disable", &Component::onDisable);
+}
+
+void World::componentEnabledChanged(Component& c) {
+  if (!c.owner_ || c.owner_->building_ || !c.owner_->activeInHierarchy_) return;
+  if (c.enabled_) componentOn(c);
+  else componentOff(c);
+}
+
+void World::addTicker(Component& c) {
+  if (c.ticks_ && c.tickSlot_ < 0) {
+    c.tickSlot_ = static_cast<int>(ticks_.size());
+    ticks_.push_back(&c);
+  }
+  if (c.fixedTicks_ && c.fixedSlot_ < 0) {
+    c.fixedSlot_ = static_cast<int>(fixedTicks_.size());
+    fixedTicks_.push_back(&c);
+  }
+}
+
+void World::removeTicker(Component& c) {
+  // Mark and compact later: the tick loop may be walking the list right now.
+  if (c.tickSlot_ >= 0) {
+    ticks_[c.tickSlot_] = nullptr;
+    c.tickSlot_ = -1;
+    ticksDirty_ = true;
+  }
+  if (c.fixedSlot_ >= 0) {
+    fixedTicks_[c.fixedSlot_] = nullptr;
+    c.fixedSlot_ = -1;
+    fixedDirty_ = true;
+  }
+}
+
+void World::runStarts() {
+  // Components queued while starts run (made by a start step) start in this same step.
+  while (!startQueue_.empty()) {
+    startScratch_.clear();
+    startScratch_.swap(startQueue_);
+    for (auto& r : startScratch_) {
+      Component* c = r.get();
+      if (!c) continue;
+      c->inStartQueue_ = false;
+      if (c->started_ || !c->live_ || c->destroyPending()) continue;
+      c->started_ = true;
+      invokeStep(*c, "start", &Component::onStart);
+      if (c->live_) addTicker(*c);
+    }
+  }
+}
+
+void World::runTicks(bool fixed) {
+  auto& list = fixed ? fixedTicks_ : ticks_;
+  size_t n = list.size();  // components added during the walk tick from the next frame
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || c->destroyPending()) continue;
+    if (fixed) {
+      invokeStep(*c, "fixed tick", &Component::onFixedTick);
+      if (!c->fixedTicks_ && c->fixedSlot_ >= 0) {
+        list[c->fixedSlot_] = nullptr;
+        c->fixedSlot_ = -1;
+        fixedDirty_ = true;
+      }
+    } else {
+      invokeStep(*c, "tick", &Component::onTick);
+      if (!c->ticks_ && c->tickSlot_ >= 0) {
+        list[c->tickSlot_] = nullptr;
+        c->tickSlot_ = -1;
+        ticksDirty_ = true;
+      }
+    }
+  }
+  bool& dirty = fixed ? fixedDirty_ : ticksDirty_;
+  if (dirty) {
+    size_t w = 0;
+    for (Component* c : list)
+      if (c) {
+        (fixed ? c->fixedSlot_ : c->tickSlot_) = static_cast<int>(w);
+        list[w++] = c;
+      }
+    list.resize(w);
+    dirty = false;
+  }
+}
+
+// ---- destruction -----------------------------------------------------------------------------
+
+void World::destroyNow(Component& c) {
+  componentOff(c);
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllRoutines();
+  if (c.woke_) invokeStep(c, "destroy", &Component::onDestroy);
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllRoutines();  // started by its destroy step
+  SceneObject& o = *c.owner_;
+  auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != o.components_.end()) {
+    std::unique_ptr<Component> dead = std::move(*it);
+    o.components_.erase(it);
+  }
+}
+
+void World::destroyNow(SceneObject& root) {
+  Ref<SceneObject> self(root);
+  if (root.activeInHierarchy_) deactivate(root);
+  if (!self.alive()) return;
+  // Destroy steps, parents before children.
+  std::vector<Ref<SceneObject>> order;
+  std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+    o.destroyPending_ = true;
+    order.emplace_back(o);
+    for (Transform* c : o.transform_->children_) collect(c->sceneObject());
+  };
+  collect(root);
+  for (auto& r : order) {
+    SceneObject* o = r.get();
+    if (!o) continue;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& cr : comps)
+      if (Component* c = cr.get()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllRoutines();
+        if (c->woke_ && !c->destroyPending_) {
+          c->destroyPending_ = true;
+          invokeStep(*c, "destroy", &Component::onDestroy);
+        }
+        if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllRoutines();
+      }
+  }
+  if (!self.alive()) return;
+  if (Transform* p = root.transform_->parent_) {
+    auto& siblings = p->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), root.transform_), siblings.end());
+    root.transform_->parent_ = nullptr;
+  } else {
+    detachRoot(root);
+  }
+  releaseObject(root);
+}
+
+void World::releaseObject(SceneObject& o) {
+  for (Transform* c : std::vector<Transform*>(o.transform_->children_)) releaseObject(c->sceneObject());
+  for (auto& c : o.components_) removeTicker(*c);
+  size_t slot = o.worldSlot_;
+  std::unique_ptr<SceneObject> dead = std::move(objects_[slot]);
+  if (slot != objects_.size() - 1) {
+    objects_[slot] = std::move(objects_.back());
+    objects_[slot]->worldSlot_ = slot;
+  }
+  objects_.pop_back();
+  // Components go first: their destructors may still look at the object.
+  while (!dead->components_.empty()) dead->components_.pop_back();
+}
+
+void World::endOfFrame() {
+  // Destroy steps may ask for more destruction; carry it out in the same frame.
+  while (!destroyQueue_.empty()) {
+    destroyScratch_.clear();
+    destroyScratch_.swap(destroyQueue_);
+    for (ObjectId id : destroyScratch_) {
+      Object* o = detail::lookup(id);
+      if (!o) continue;
+      if (auto* so = dynamic_cast<SceneObject*>(o)) destroyNow(*so);
+      else if (auto* c = dynamic_cast<Component*>(o)) destroyNow(*c);
+    }
+  }
+  advanceBackgroundLoads();
+  if (requestedLoad_) {
+    PendingLoad load = std::move(*requestedLoad_);
+    requestedLoad_.reset();
+    try {
+      loadSceneNow(load.path);
+    } catch (const std::exception& e) {
+      DebugLog::error(fmt::format("scene load failed: {}", e.what()));
+      throw;
+    }
+  }
+}
+
+// ---- scenes ----------------------------------------------------------------------------------
+
+Scene& World::makeScene(std::string name) {
+  auto s = std::make_unique<Scene>();
+  s->name = std::move(name);
+  Scene& ref = *s;
+  scenes_.insert(scenes_.begin(), std::move(s));
+  return ref;
+}
+
+Scene& World::activeScene() {
+  if (scenes_.empty()) return makeScene("Untitled");
+  return *scenes_.front();
+}
+
+std::vector<Scene*> World::loadedScenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : scenes_) out.push_back(s.get());
+  return out;
+}
+
+std::string World::resolveScenePath(std::string_view nameOrPath, int& buildIndex) const {
+  buildIndex = buildList_.indexOf(nameOrPath);
+  if (buildIndex >= 0) return buildList_.paths()[static_cast<size_t>(buildIndex)];
+  std::string p(nameOrPath);
+  if (p.find('/') == std::string::npos && p.find(".json") == std::string::npos) p = "scenes/" + p + ".json";
+  for (size_t i = 0; i < buildList_.paths().size(); ++i)
+    if (buildList_.paths()[i] == p) buildIndex = static_cast<int>(i);
+  return p;
+}
+
+void World::unloadScenes() {
+  std::vector<Ref<SceneObject>> roots;
+  for (auto& s : scenes_)
+    for (SceneObject* o : s->roots_) roots.emplace_back(o);
+  for (auto& r : roots)
+    if (SceneObject* o = r.get()) destroyNow(*o);
+  // Destruction asked for by the destroy steps of the unloaded objects.
+  while (!destroyQueue_.empty()) {
+    destroyScratch_.clear();
+    destroyScratch_.swap(destroyQueue_);
+    for (ObjectId id : destroyScratch_) {
+      Object* o = detail::lookup(id);
+      if (auto* so = dynamic_cast<SceneObject*>(o)) destroyNow(*so);
+      else if (auto* c = dynamic_cast<Component*>(o)) destroyNow(*c);
+    }
+  }
+  scenes_.clear();
+}
+
+Scene& World::installScene(std::unique_ptr<Scene> s, const std::vector<SceneObject*>& roots) {
+  Scene& ref = *s;
+  scenes_.insert(scenes_.begin(), std::move(s));
+  bringToLife(roots);
+  return ref;
+}
+
+Scene& World::loadSceneNow(std::string_view nameOrPath) {
+  int index = -1;
+  std::string path = resolveScenePath(nameOrPath, index);
+  // Build the whole scene aside first: bad data leaves the loaded scenes untouched.
+  auto scene = std::make_unique<Scene>();
+  scene->path = path;
+  scene->buildIndex = index;
+  scene->name = std::filesystem::path(path).stem().string();
+  SceneBuilder b(*this, path);
+  b.parseFile(path);
+  std::vector<SceneObject*> roots = b.buildAll(*scene, nullptr);
+  unloadScenes();
+  return installScene(std::move(scene), roots);
+}
+
+Scene& World::loadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.paths().size())
+    throw std::out_of_range("no scene at build index " + std::to_string(buildIndex));
+  return loadSceneNow(buildList_.paths()[static_cast<size_t>(buildIndex)]);
+}
+
+void World::loadScene(std::string_view name) {
+  PendingLoad p;
+  p.path = resolveScenePath(name, p.buildIndex);
+  requestedLoad_ = std::move(p);
+}
+
+void World::loadScene(int buildIndex) {
+  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.paths().size())
+    throw std::out_of_range("no scene at build index " + std::to_string(buildIndex));
+  loadScene(buildList_.paths()[static_cast<size_t>(buildIndex)]);
+}
+
+std::shared_ptr<AsyncLoad> World::loadSceneInBackground(std::string_view name) {
+  PendingLoad p;
+  p.path = resolveScenePath(name, p.buildIndex);
+  p.async = std::make_shared<AsyncLoad>();
+  auto handle = p.async;
+  backgroundLoads_.push_back(std::move(p));
+  return handle;
+}
+
+std::shared_ptr<AsyncLoad> World::loadSceneInBackground(int buildIndex) {
+  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.paths().size())
+    throw std::out_of_range("no scene at build index " + std::to_string(buildIndex));
+  return loadSceneInBackground(buildList_.paths()[static_cast<size_t>(buildIndex)]);
+}
+
+void World::advanceBackgroundLoads() {
+  // One piece of work per frame and load: read and parse, then build in batches, then replace.
+  constexpr size_t kBatch = 32;
+  for (size_t i = 0; i < backgroundLoads_.size();) {
+    PendingLoad& p = backgroundLoads_[i];
+    try {
+      if (!p.builder) {
+        p.builder = std::make_unique<SceneBuilder>(*this, p.path);
+        p.builder->parseFile(p.path);
+        p.async->progress_ = 0.1f;
+        ++i;
+        continue;
+      }
+      if (!p.builder->finished()) {
+        auto scene = p.builder->scene();
+        if (!scene) {
+          auto s = std::make_unique<Scene>();
+          s->path = p.path;
+          s->buildIndex = p.buildIndex;
+          s->name = std::filesystem::path(p.path).stem().string();
+          p.builder->beginBuild(std::move(s));
+        }
+        p.builder->buildSome(kBatch);
+        p.async->progress_ = 0.1f + 0.8f * p.builder->fractionBuilt();
+        if (p.builder->finished()) p.async->progress_ = 0.9f;
+        ++i;
+        continue;
+      }
+      std::unique_ptr<Scene> scene = p.builder->takeScene();
+      std::vector<SceneObject*> roots = p.builder->roots();
+      auto async = p.async;
+      backgroundLoads_.erase(backgroundLoads_.begin() + static_cast<long>(i));
+      unloadScenes();
+      installScene(std::move(scene), roots);
+      async->done_ = true;
+    } catch (const std::exception& e) {
+      p.async->error_ = e.what();
+      DebugLog::error(fmt::format("background scene load failed: {}", e.what()));
+      p.async->done_ = true;
+      backgroundLoads_.erase(backgroundLoads_.begin() + static_cast<long>(i));
+    }
+  }
+}
+
+// ---- frame -----------------------------------------------------------------------------------
+
+void World::post(std::function<void()> fn) {
+  std::lock_guard lock(postMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+World::HookId World::addHook(Stage stage, std::function<void()> fn) {
+  HookId id = nextHook_++;
+  hooks_[static_cast<size_t>(stage)].push_back({id, std::move(fn)});
+  return id;
+}
+
+void World::removeHook(HookId id) {
+  for (auto& list : hooks_) std::erase_if(list, [&](const Hook& h) { return h.id == id; });
+}
+
+void World::runHooks(Stage s) {
+  auto& list = hooks_[static_cast<size_t>(s)];
+  for (size_t i = 0; i < list.size(); ++i) {
+    try {
+      list[i].fn();
+    } catch (const std::exception& e) {
+      DebugLog::error(fmt::format("engine hook failed: {}", e.what()));
+    }
+  }
+}
+
+void World::frame() {
+  // 0. Work handed over by other threads.
+  {
+    std::lock_guard lock(postMutex_);
+    postedScratch_.swap(posted_);
+  }
+  for (auto& fn : postedScratch_) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      DebugLog::error(fmt::format("posted work failed: {}", e.what()));
+    }
+  }
+  postedScratch_.clear();
+
+  // 1. Clock.
+  double now = clock_->now();
+  double real = now - lastClock_;
+  lastClock_ = now;
+  if (real < 0) real = 0;
+  double stepped = std::min(real, static_cast<double>(time_.maximumDeltaTime));
+  ++time_.frameCount;
+  time_.realTime = now;
+  time_.realDeltaTime = static_cast<float>(stepped);
+  double scaled = stepped * time_.timeScale;
+  time_.deltaTime = static_cast<float>(scaled);
+  time_.scaledTime += scaled;
+  routines_.setNow(time_.scaledTime, time_.realTime, time_.frameCount);
+  runHooks(Stage::FrameStart);
+
+  // 2. Fixed ticks.
+  fixedAccumulator_ += scaled;
+  int steps = 0;
+  float frameDelta = time_.deltaTime;
+  while (fixedAccumulator_ + 1e-9 >= time_.fixedDeltaTime && steps < 8) {
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+    ++steps;
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    runTicks(true);
+    time_.inFixedStep = false;
+  }
+  if (steps == 8) fixedAccumulator_ = 0;
+  time_.deltaTime = frameDelta;
+
+  // 3. Input.
+  input_.beginFrame();
+  runHooks(Stage::Input);
+
+  // 4. Start steps.
+  runStarts();
+
+  // 5. Frame ticks.
+  runTicks(false);
+  runHooks(Stage::AfterTicks);
+
+  // 6. Routines.
+  routines_.resumeDue(time_.scaledTime, time_.realTime, time_.frameCount);
+
+  // 7. End of frame.
+  runHooks(Stage::EndOfFrame);
+  endOfFrame();
+
+  // 8. Render or record.
+  runHooks(Stage::Render);
+}
+
+void World::runFrames(int n, double fps) {
+  for (int i = 0; i < n; ++i) {
+    if (simulated_) simulated_->advance(1.0 / fps);
+    frame();
+  }
+}
+
+void World::runFor(double seconds, double fps) {
+  if (!simulated_) throw std::logic_error("runFor needs the simulated clock");
+  double end = simulated_->now() + seconds - 1e-9;
+  while (simulated_->now() < end) runFrames(1, fps);
+}
+
+// ---- application -----------------------------------------------------------------------------
+
+void World::sendPause(bool paused) {
+  std::vector<Ref<Component>> live;
+  forEachLoaded([&](SceneObject& o) {
+    for (auto& c : o.components_)
+      if (c->live_) live.emplace_back(c.get());
+  });
+  for (auto& r : live)
+    if (Component* c = r.get()) {
+      try {
+        c->onAppPause(paused);
+      } catch (const std::exception& e) {
+        DebugLog::error(fmt::format("pause step on '{}' failed: {}", c->name(), e.what()));
+      }
+    }
+}
+
+void World::sendQuit() {
+  if (quit_) return;
+  quit_ = true;
+  std::vector<Ref<Component>> live;
+  forEachLoaded([&](SceneObject& o) {
+    for (auto& c : o.components_)
+      if (c->live_) live.emplace_back(c.get());
+  });
+  for (auto& r : live)
+    if (Component* c = r.get()) invokeStep(*c, "quit", &Component::onAppQuit);
+}
+
+}  // namespace engine

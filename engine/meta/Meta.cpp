@@ -1,0 +1,120 @@
+#include "engine/meta/Meta.h"
+
+#include <charconv>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+namespace engine::meta {
+namespace {
+
+struct Registry {
+  std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byCpp;
+  std::map<std::string, TypeInfo*, std::less<>> byName;
+  std::vector<const TypeInfo*> ordered;
+};
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+}  // namespace
+
+const Member* TypeInfo::findMember(std::string_view n) const {
+  for (const Member& m : members)
+    if (m.name == n) return &m;
+  return nullptr;
+}
+const Method* TypeInfo::findMethod(std::string_view n) const {
+  // Later entries are the derived type's own, so they win over inherited ones of the same name.
+  for (auto it = methods.rbegin(); it != methods.rend(); ++it)
+    if (it->name == n) return &*it;
+  return nullptr;
+}
+bool TypeInfo::derivesFrom(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (t == &other) return true;
+  return false;
+}
+
+const TypeInfo* findType(std::string_view fullName) {
+  auto& r = registry();
+  auto it = r.byName.find(fullName);
+  return it == r.byName.end() ? nullptr : it->second;
+}
+const TypeInfo* typeOfObject(const Object& o) { return detail::lookupCpp(typeid(o)); }
+std::vector<const TypeInfo*> allTypes() { return registry().ordered; }
+
+namespace detail {
+TypeInfo* newType(std::type_index cpp) {
+  auto& slot = registry().byCpp[cpp];
+  if (!slot) {
+    slot = std::make_unique<TypeInfo>();
+    slot->cppType = cpp;
+  }
+  return slot.get();
+}
+TypeInfo* lookupCpp(std::type_index cpp) {
+  auto& r = registry();
+  auto it = r.byCpp.find(cpp);
+  return it == r.byCpp.end() ? nullptr : it->second.get();
+}
+void registerType(TypeInfo* info) {
+  auto& r = registry();
+  // A type first met through typeOf<T>() before its registrar ran carries a provisional name.
+  for (auto it = r.byName.begin(); it != r.byName.end();)
+    it = (it->second == info && it->first != info->fullName) ? r.byName.erase(it) : std::next(it);
+  r.byName[info->fullName] = info;
+  if (std::find(r.ordered.begin(), r.ordered.end(), info) == r.ordered.end()) r.ordered.push_back(info);
+}
+std::string shortNameOf(std::string_view fullName) {
+  size_t cut = fullName.find_last_of(".+:");
+  return std::string(cut == std::string_view::npos ? fullName : fullName.substr(cut + 1));
+}
+
+void wrongType(ReadContext& ctx, const char* expected, const Json& got) {
+  ctx.fail(std::string("expected ") + expected + ", found " + got.type_name());
+}
+
+Json shortestFloat(float f) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, f);
+  // The double nearest to the shortest float text prints as that text again.
+  double d = 0;
+  std::from_chars(buf, res.ptr, d);
+  return Json(d);
+}
+}  // namespace detail
+
+Object* ReadContext::resolve(const Json& ref) {
+  (void)ref;
+  fail("references are not allowed here");
+}
+Json WriteContext::reference(const Object* o) {
+  if (!o) return nullptr;
+  return Json{{"live", {o->id().index, o->id().generation}}};
+}
+
+void readMembers(const TypeInfo& type, void* obj, const Json& j, ReadContext& ctx) {
+  if (!j.is_object()) ctx.fail(std::string("expected an object, found ") + j.type_name());
+  std::string outerField = ctx.field;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    ctx.field = outerField.empty() ? it.key() : outerField + "." + it.key();
+    const Member* m = type.findMember(it.key());
+    if (!m || !m->marks.serialized || !m->read) {
+      if (ctx.rejectUnknown) ctx.fail("unknown field of " + type.fullName);
+      continue;
+    }
+    m->read(obj, it.value(), ctx);
+  }
+  ctx.field = outerField;
+}
+
+Json writeMembers(const TypeInfo& type, const void* obj, WriteContext& ctx) {
+  Json j = Json::object();
+  for (const Member& m : type.members)
+    if (m.marks.serialized && m.write && !m.marks.isStatic) j[m.name] = m.write(obj, ctx);
+  return j;
+}
+
+}  // namespace engine::meta

@@ -1,0 +1,56 @@
+#pragma once
+// A loaded scene: its name, build index and root objects, in file order.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/meta/Json.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Scene {
+ public:
+  std::string name;
+  std::string path;     // relative to the assets folder; empty for made-up scenes
+  int buildIndex = -1;  // -1 when not in the build list
+  bool persistent = false;  // the scene of persistent objects, never unloaded
+  [[nodiscard]] const std::vector<SceneObject*>& roots() const { return roots_; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  std::vector<SceneObject*> roots_;
+};
+
+/// A background scene load. Progress runs from 0 to 0.9 while it loads; done once the new scene
+/// has replaced the old ones.
+class AsyncLoad {
+ public:
+  [[nodiscard]] float progress() const { return progress_; }
+  [[nodiscard]] bool isDone() const { return done_; }
+  [[nodiscard]] const std::string& error() const { return error_; }
+
+ private:
+  friend class World;
+  float progress_ = 0;
+  bool done_ = false;
+  std::string error_;
+};
+
+/// The scenes of the build, in order: assets/scenes/build.json lists their paths.
+class BuildList {
+ public:
+  void load();  // from the assets folder; throws DataError on bad data
+  void set(std::vector<std::string> paths) { paths_ = std::move(paths); }
+  [[nodiscard]] const std::vector<std::string>& paths() const { return paths_; }
+  /// Index of the scene named `name` (file name without extension), or -1.
+  [[nodiscard]] int indexOf(std::string_view name) const;
+  [[nodiscard]] std::string nameAt(int index) const;
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#include "engine/scene/Template.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/meta/DataError.h"
+
+namespace engine {
+
+std::shared_ptr<Template> Template::loadAsset(const Json& spec, const std::filesystem::path& file) {
+  std::string rel = spec.at("asset").get<std::string>();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw DataError(rel, "", "", "cannot open template " + file.string());
+  std::stringstream ss;
+  ss << in.rdbuf();
+  Json j = Json::parse(ss.str(), nullptr, false);
+  if (j.is_discarded()) throw DataError(rel, "", "", "malformed JSON");
+  if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
+    throw DataError(rel, "", "", "a template file holds {\"object\": {...}}");
+  auto t = fromJson(std::move(j["object"]), std::filesystem::path(rel).stem().string());
+  return t;
+}
+
+std::shared_ptr<Template> Template::fromJson(Json object, std::string name) {
+  auto t = std::make_shared<Template>();
+  t->objectName_ = object.contains("name") && object["name"].is_string() ? object["name"].get<std::string>() : name;
+  t->object = std::move(object);
+  t->name = std::move(name);
+  return t;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// Keeps the world's routines. Timers live in two min-heaps (scaled and real time), so a frame
+// costs what is due, not what is waiting; frame waits and custom waits are plain lists.
+#include <queue>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+
+class Behaviour;
+
+class RoutineScheduler {
+ public:
+  RoutineScheduler();
+  ~RoutineScheduler();
+
+  /// Runs the routine's first step now; `owner` ends it by deactivation or destruction.
+  RoutineHandle start(Routine routine, Behaviour& owner);
+  /// Ends a routine; a routine that stops itself ends at its next wait.
+  void stop(RoutineHandle h);
+  [[nodiscard]] bool running(RoutineHandle h) const;
+  [[nodiscard]] size_t count() const { return live_; }
+
+  /// The clocks that new waits count from; set by the world at the start of each frame.
+  void setNow(double scaledNow, double realNow, uint64_t frame) {
+    scaledNow_ = scaledNow;
+    realNow_ = realNow;
+    frame_ = frame;
+  }
+  /// Resumes every routine whose wait is over. Called once per frame by the world.
+  void resumeDue(double scaledNow, double realNow, uint64_t frame);
+
+  // Used by the awaiters.
+  void waitSeconds(Routine::Handle h, double seconds, bool real);
+  void waitFrame(Routine::Handle h);
+  void waitCustom(Routine::Handle h, CustomWait* w);
+  void waitRoutine(Routine::Handle h, RoutineHandle other);
+
+  /// Releases every routine (world teardown).
+  void clear();
+
+ private:
+  enum class Wait : uint8_t { None, Timer, Frame, Custom, Routine };
+  struct Record {
+    Routine::Handle h;
+    ObjectId owner;
+    uint32_t generation = 0;
+    Wait wait = Wait::None;
+    bool running = false;
+    bool cancelled = false;
+    uint64_t frame = 0;  // frame in which the wait began
+    CustomWait* custom = nullptr;
+    RoutineHandle other;
+  };
+  struct Timer {
+    double due;
+    uint64_t frame;
+    uint32_t slot, generation;
+    bool operator>(const Timer& o) const { return due > o.due; }
+  };
+  using Heap = std::priority_queue<Timer, std::vector<Timer>, std::greater<>>;
+
+  Record* find(RoutineHandle h);
+  const Record* find(RoutineHandle h) const;
+  void resume(uint32_t slot);
+  void finish(uint32_t slot);
+  void drainHeap(Heap& heap, double now, uint64_t frame);
+
+  std::vector<Record> records_;
+  std::vector<uint32_t> free_;
+  Heap scaled_, real_;
+  std::vector<RoutineHandle> framed_, custom_;
+  std::vector<Timer> dueScratch_;
+  std::vector<RoutineHandle> listScratch_;
+  size_t live_ = 0;
+  double scaledNow_ = 0, realNow_ = 0;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Frame time of the current world. Values are those of the frame being run; they are set by the
+// world at the start of each frame from its injected clock, never read from a wall clock here.
+#include <cstdint>
+
+namespace engine {
+
+struct TimeState {
+  double scaledTime = 0;    // game time since start-up
+  double realTime = 0;      // real time since start-up
+  float deltaTime = 0;      // scaled seconds since the previous frame (fixed step inside fixed ticks)
+  float realDeltaTime = 0;  // real seconds since the previous frame
+  float timeScale = 1;
+  float fixedDeltaTime = 0.02f;
+  float maximumDeltaTime = 1.0f / 3.0f;  // a stalled frame never moves the game further than this
+  uint64_t frameCount = 0;
+  bool inFixedStep = false;
+};
+
+class Time {
+ public:
+  [[nodiscard]] static float deltaTime();
+  [[nodiscard]] static float realDeltaTime();
+  [[nodiscard]] static double time();
+  [[nodiscard]] static double realtimeSinceStartup();
+  [[nodiscard]] static float timeScale();
+  /// 0 stops scaled time (game waits and motion), 1 is normal speed.
+  static void setTimeScale(float scale);
+  [[nodiscard]] static float fixedDeltaTime();
+  [[nodiscard]] static uint64_t frameCount();
+};
+
+}  // namespace engine
