@@ -1,4 +1,4 @@
-# Shared build settings and the two helpers every folder uses.
+# Shared build settings and the helpers every folder uses.
 
 add_library(tamble_warnings INTERFACE)
 target_compile_options(tamble_warnings INTERFACE -Wall -Wextra -Wpedantic)
@@ -7,8 +7,9 @@ if(TAMBLE_WERROR)
 endif()
 
 # tamble_module(NAME DIRS <folders>... [DEPS <modules>...] [LIBS <external targets>...])
-# A static library of every .cpp below DIRS. Modules register their types with static registrars,
-# so modules are always linked whole: nothing a scene file names by type may be dropped by the linker.
+# An object library of every .cpp below DIRS. Modules register their types with static registrars,
+# so their objects are always linked whole (see tamble_link): nothing a scene file names by type
+# may be dropped by the linker.
 function(tamble_module name)
   cmake_parse_arguments(M "" "" "DIRS;DEPS;LIBS" ${ARGN})
   set(srcs)
@@ -21,15 +22,36 @@ function(tamble_module name)
     file(WRITE ${stub} "// ${name} has no sources yet\n")
     set(srcs ${stub})
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} OBJECT ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE tamble_warnings)
-  foreach(dep IN LISTS M_DEPS)
-    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+  # Usage requirements (include folders, external libraries) flow through DEPS; objects do not.
+  target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
+  set_property(TARGET ${name} PROPERTY TAMBLE_DEPS ${M_DEPS})
+endfunction()
+
+# The module and every module it stands on, each once.
+function(tamble_closure out)
+  set(seen)
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo m)
+    if(m IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${m})
+    get_property(deps TARGET ${m} PROPERTY TAMBLE_DEPS)
+    list(APPEND todo ${deps})
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# tamble_link(TARGET <modules>...): links the objects of the modules and of all they stand on.
+function(tamble_link target)
+  tamble_closure(all ${ARGN})
+  foreach(m IN LISTS all)
+    target_link_libraries(${target} PRIVATE ${m})
   endforeach()
-  if(M_LIBS)
-    target_link_libraries(${name} PUBLIC ${M_LIBS})
-  endif()
 endfunction()
 
 # tamble_tests(NAME DIRS <folders>... DEPS <modules>...): one GoogleTest executable of every .cpp below DIRS.
@@ -43,11 +65,10 @@ function(tamble_tests name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE tamble_warnings tests_support GTest::gtest GTest::gmock ${T_LIBS})
-  foreach(dep IN LISTS T_DEPS)
-    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-  endforeach()
+  add_executable(${name} ${srcs} $<TARGET_OBJECTS:tests_support>)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE tamble_warnings GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
+  tamble_link(${name} ${T_DEPS} engine_core backends_headless)
   target_compile_definitions(${name} PRIVATE TAMBLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "TAMBLE_ASSETS=${PROJECT_SOURCE_DIR}/assets")

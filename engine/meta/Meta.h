@@ -281,17 +281,19 @@ TypeInfo* build(std::string_view fullName) {
   return info;
 }
 
+// A function-local static: registrars run during static initialisation, in any order.
 template <class T>
-struct NameOf {
-  static inline std::string value;
-};
+std::string& nameOf() {
+  static std::string value;
+  return value;
+}
 }  // namespace detail
 
 /// Registers T under `fullName`. Use once per type, in its .cpp, through ENGINE_TYPE.
 template <class T>
 struct Registrar {
   explicit Registrar(const char* fullName) {
-    detail::NameOf<T>::value = fullName;
+    detail::nameOf<T>() = fullName;
     detail::build<T>(fullName);
   }
 };
@@ -301,7 +303,7 @@ const TypeInfo& typeOf() {
   static TypeInfo* info = [] {
     if (TypeInfo* t = detail::lookupCpp(typeid(T)); t && !t->fullName.empty()) return t;
     // Not registered by name (a record used only in code): named after its C++ type.
-    const std::string& n = detail::NameOf<T>::value;
+    const std::string& n = detail::nameOf<T>();
     return detail::build<T>(n.empty() ? std::string_view(typeid(T).name()) : std::string_view(n));
   }();
   return *info;

@@ -41,6 +41,9 @@ class WorldTest : public ::testing::Test {
 /// Appends "<name>.<step>" to a journal for each lifecycle step it receives.
 class Recorder : public engine::Behaviour {
  public:
+  Recorder() = default;
+  Recorder(std::vector<std::string>* journal_, std::string label_, bool ticks = false)
+      : journal(journal_), label(std::move(label_)), ticksToo(ticks) {}
   std::vector<std::string>* journal = nullptr;
   std::string label;
   bool ticksToo = false;
