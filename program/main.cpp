@@ -1,1 +1,104 @@
-int main() { return 0; }
+// tamble: the game. With a display it opens the game window; without one, or with --headless, it
+// runs the same scenes on the simulated clock and prints what happened.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "backends/headless/Headless.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlatformPrefs.h"
+#include "engine/app/Random.h"
+#include "engine/app/Transcript.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/meta/DataError.h"
+
+#if defined(TAMBLE_HAVE_SDL) && __has_include("backends/sdl/Desktop.h")
+#define TAMBLE_DESKTOP 1
+#include "backends/sdl/Desktop.h"
+#endif
+
+namespace {
+
+std::filesystem::path findAssets() {
+  if (const char* env = std::getenv("TAMBLE_ASSETS"); env && *env) return env;
+  if (std::filesystem::exists("assets/scenes/build.json")) return "assets";
+  return TAMBLE_ASSETS_DIR;
+}
+
+bool haveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  backends::RunOptions opt;
+  CLI::App cli{"Tamble: a four-lane rhythm game"};
+  cli.add_flag("--headless", opt.headless, "Run without a window, on the simulated clock");
+  cli.add_flag("--autoplay", opt.autoplay, "A bot taps the lanes");
+  cli.add_option("--accuracy", opt.accuracy, "Autoplay accuracy from 0 to 1")->check(CLI::Range(0.0, 1.0));
+  cli.add_option("--script", opt.script, "Timed inputs from a file (see the README)")->check(CLI::ExistingFile);
+  cli.add_flag("--events", opt.events, "Print a JSON-lines transcript of what the game did");
+  cli.add_option("--data-dir", opt.dataDir, "Folder for save files");
+  cli.add_option("--seed", opt.seed, "Seed of the random generator");
+  cli.add_option("--seconds", opt.seconds, "Headless: how long to run, in simulated seconds")->check(CLI::PositiveNumber);
+  cli.add_option("--fps", opt.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
+  cli.add_option("--scene", opt.scene, "Start in this scene instead of the first of the build");
+  cli.add_option("--ads", opt.ads, "Simulated ad service: fill, slow or offline")
+      ->check(CLI::IsMember({"fill", "slow", "offline"}));
+  cli.add_option("--pref", opt.prefs, "Write a platform preference KEY=VALUE (integer, float or text)");
+  cli.add_option("--screenshot", opt.screenshot, "Render one frame to this PNG file and exit");
+  cli.add_option("--at", opt.screenshotAt, "Simulated seconds at which --screenshot is taken");
+  cli.add_flag("--quiet", opt.quiet, "Print no log lines");
+  CLI11_PARSE(cli, argc, argv);
+
+  engine::DebugLog::addSink(std::make_shared<engine::ConsoleLogSink>(!opt.quiet && isatty(fileno(stderr))));
+  if (opt.quiet) engine::DebugLog::clearSinks();
+  engine::Assets::setRoot(findAssets());
+  if (!opt.dataDir.empty()) engine::Application::setPersistentDataPath(opt.dataDir);
+  engine::Random::seed(opt.seed);
+  if (opt.events) {
+    engine::Transcript::setSink([](const engine::Json& line) {
+      std::fputs((line.dump() + "\n").c_str(), stdout);
+      std::fflush(stdout);
+    });
+  }
+  for (const std::string& kv : opt.prefs) {
+    size_t eq = kv.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      std::cerr << "tamble: --pref takes KEY=VALUE, got '" << kv << "'\n";
+      return 2;
+    }
+    std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
+    char* end = nullptr;
+    long i = std::strtol(value.c_str(), &end, 10);
+    if (!value.empty() && *end == '\0') {
+      engine::PlatformPrefs::setInt(key, static_cast<int>(i));
+    } else if (float f = std::strtof(value.c_str(), &end); !value.empty() && *end == '\0') {
+      engine::PlatformPrefs::setFloat(key, f);
+    } else {
+      engine::PlatformPrefs::setString(key, value);
+    }
+  }
+
+  (void)haveDisplay;
+  try {
+#ifdef TAMBLE_DESKTOP
+    if (!opt.headless && (haveDisplay() || !opt.screenshot.empty())) return backends::runDesktop(opt);
+#endif
+    return backends::runHeadless(opt);
+  } catch (const engine::DataError& e) {
+    std::cerr << "tamble: bad data: " << e.what() << "\n";
+    return 3;
+  } catch (const std::exception& e) {
+    std::cerr << "tamble: " << e.what() << "\n";
+    return 1;
+  }
+}

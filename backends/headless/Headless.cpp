@@ -1,0 +1,46 @@
+#include "backends/headless/Headless.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "backends/headless/Script.h"
+#include "engine/app/Application.h"
+#include "engine/app/Transcript.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace backends {
+
+void startWorld(engine::World& world, const RunOptions& opts) {
+  world.buildList().load();
+  if (!opts.scene.empty()) world.loadSceneNow(opts.scene);
+  else world.loadSceneNow(0);
+  engine::Transcript::emit("scene", {{"name", world.activeScene().name}});
+  if (opts.onStart) opts.onStart(world);
+}
+
+int runHeadless(const RunOptions& opts) {
+  engine::Application::setPlatform("headless");
+  engine::Application::setUrlOpener(std::make_shared<engine::RecordingUrlOpener>());
+  engine::World world;
+
+  std::unique_ptr<ScriptPlayer> player;
+  if (!opts.script.empty()) {
+    std::ifstream in(opts.script, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open script " + opts.script);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    player = std::make_unique<ScriptPlayer>(world, parseScript(ss.str()), opts.click);
+  }
+  startWorld(world, opts);
+
+  double seconds = opts.seconds > 0 ? opts.seconds : 60;
+  auto frames = static_cast<long>(seconds * opts.fps + 0.5);
+  for (long i = 0; i < frames && !world.quitRequested(); ++i) world.runFrames(1, opts.fps);
+  world.sendQuit();
+  if (opts.onEnd) opts.onEnd(world);
+  return 0;
+}
+
+}  // namespace backends

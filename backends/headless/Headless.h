@@ -1,0 +1,46 @@
+#pragma once
+// The headless backend: the simulated clock at a fixed frame rate, recorded URL requests, scripted
+// input, and a run that ends after a set time or when the application quits.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+class SceneObject;
+}  // namespace engine
+
+namespace backends {
+
+struct RunOptions {
+  bool headless = false;
+  bool autoplay = false;
+  double accuracy = 0.9;
+  std::string script;
+  bool events = false;
+  std::string dataDir;
+  uint64_t seed = 1;
+  double seconds = 0;  // 0: headless runs last 60 s unless the script quits first
+  double fps = 60;
+  std::string scene;
+  std::string ads = "fill";
+  std::vector<std::string> prefs;
+  std::string screenshot;
+  double screenshotAt = 1;
+  bool quiet = false;
+
+  // Filled by the program: what the game adds once the first scene is loaded, how a scripted click
+  // reaches a button, and what it prints when the run ends.
+  std::function<void(engine::World&)> onStart;
+  std::function<bool(engine::SceneObject&)> click;
+  std::function<void(engine::World&)> onEnd;
+};
+
+/// Loads the first scene (or opts.scene) and runs it on the simulated clock. Returns the exit code.
+int runHeadless(const RunOptions& opts);
+
+/// Shared by both backends: the build list, the first scene and the program's start hook.
+void startWorld(engine::World& world, const RunOptions& opts);
+
+}  // namespace backends
