@@ -1,0 +1,132 @@
+#include "Ovaro/File/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace Ovaro {
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+struct Installed {
+  std::mutex mutex;
+  std::shared_ptr<FileSystem> fs;
+};
+Installed& installed() {
+  static Installed s;
+  return s;
+}
+
+}  // namespace
+
+std::error_code FileSystem::open(const std::string& path, int& fd) {
+  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? lastError() : std::error_code{};
+}
+
+std::error_code FileSystem::write(int fd, const char* data, size_t size, size_t& written) {
+  written = 0;
+  ssize_t n;
+  do n = ::write(fd, data, size);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return lastError();
+  written = static_cast<size_t>(n);
+  return {};
+}
+
+std::error_code FileSystem::flush(int fd) {
+  int r;
+  do r = ::fsync(fd);
+  while (r < 0 && errno == EINTR);
+  return r < 0 ? lastError() : std::error_code{};
+}
+
+std::error_code FileSystem::close(int fd) {
+  // Linux releases the descriptor even when close reports an error: never retry it.
+  return ::close(fd) < 0 && errno != EINTR ? lastError() : std::error_code{};
+}
+
+std::error_code FileSystem::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) < 0 ? lastError() : std::error_code{};
+}
+
+std::error_code FileSystem::flushDirectory(const std::string& dir) {
+  int fd;
+  do fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return lastError();
+  int r;
+  do r = ::fsync(fd);
+  while (r < 0 && errno == EINTR);
+  std::error_code ec = r < 0 ? lastError() : std::error_code{};
+  ::close(fd);
+  // Some file systems cannot flush a directory at all; their entries are as durable as they get.
+  if (ec == std::errc::invalid_argument || ec == std::errc::not_supported) ec.clear();
+  return ec;
+}
+
+std::error_code FileSystem::link(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str()) < 0 ? lastError() : std::error_code{};
+}
+
+std::error_code FileSystem::remove(const std::string& path) {
+  return ::unlink(path.c_str()) < 0 ? lastError() : std::error_code{};
+}
+
+std::error_code FileSystem::read(const std::string& path, std::string& out, size_t limit) {
+  out.clear();
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return lastError();
+  std::error_code ec;
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) {
+    ec = lastError();
+  } else if (!S_ISREG(st.st_mode)) {
+    ec = std::make_error_code(std::errc::invalid_argument);
+  } else if (static_cast<uint64_t>(st.st_size) > limit) {
+    ec = std::make_error_code(std::errc::file_too_large);
+  } else {
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[16384];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        ec = lastError();
+        break;
+      }
+      if (n == 0) break;
+      // The file may grow while it is read; the limit holds all the same.
+      if (out.size() + static_cast<size_t>(n) > limit) {
+        ec = std::make_error_code(std::errc::file_too_large);
+        break;
+      }
+      out.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (ec) out.clear();
+  return ec;
+}
+
+std::shared_ptr<FileSystem> FileSystem::current() {
+  Installed& s = installed();
+  std::lock_guard lock(s.mutex);
+  if (!s.fs) s.fs = std::make_shared<FileSystem>();
+  return s.fs;
+}
+
+void FileSystem::install(std::shared_ptr<FileSystem> fs) {
+  Installed& s = installed();
+  std::lock_guard lock(s.mutex);
+  s.fs = std::move(fs);
+}
+
+}  // namespace Ovaro
