@@ -1,0 +1,119 @@
+// Replacing save files: short writes, leftovers of a cut-short save, and a child process killed in
+// the middle of saves. Failures of single steps are covered through File::Save (FileTest.cpp).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "Ovaro/File/AtomicFile.h"
+#include "Ovaro/File/SaveFormat.h"
+#include "engine/meta/Json.h"
+#include "tests/support/World.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tamble::testing::TempDir;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Writes at most three bytes per call.
+class ShortWrites : public Ovaro::FileSystem {
+ public:
+  int calls = 0;
+  std::error_code write(int fd, const char* data, size_t size, size_t& written) override {
+    ++calls;
+    return FileSystem::write(fd, data, std::min<size_t>(size, 3), written);
+  }
+};
+
+TEST(AtomicFile, LoopsOverShortWrites) {
+  TempDir dir;
+  const std::string path = (dir.path() / "a.ea").string();
+  ShortWrites fs;
+  Ovaro::replaceFile(fs, path, "{\"gold\":12345}");
+  EXPECT_EQ(slurp(path), "{\"gold\":12345}");
+  EXPECT_EQ(fs.calls, 5);
+}
+
+TEST(AtomicFile, StaleLeftoversAreIgnoredAndCleanedUp) {
+  TempDir dir;
+  const std::string path = (dir.path() / "a.ea").string();
+  Ovaro::FileSystem fs;
+  Ovaro::replaceFile(fs, path, "old");
+  std::ofstream(Ovaro::tempPathOf(path)) << "half a new fi";
+  std::ofstream(Ovaro::keepPathOf(path)) << "stale";
+  EXPECT_EQ(slurp(path), "old");
+
+  Ovaro::replaceFile(fs, path, "new");
+  EXPECT_EQ(slurp(path), "new");
+  EXPECT_FALSE(fs::exists(Ovaro::tempPathOf(path)));
+  EXPECT_FALSE(fs::exists(Ovaro::keepPathOf(path)));
+
+  std::ofstream(Ovaro::tempPathOf(path)) << "x";
+  Ovaro::removeLeftovers(fs, path);
+  EXPECT_FALSE(fs::exists(Ovaro::tempPathOf(path)));
+  EXPECT_EQ(slurp(path), "new");
+}
+
+// A record of generation g; its padding makes every save several blocks long, so a kill can land
+// inside a write.
+std::string record(int g) {
+  engine::Json j = engine::Json::object();
+  j["gen"] = g;
+  j["pad"] = std::string(3000 + (g % 7) * 100, static_cast<char>('a' + g % 26));
+  return j.dump();
+}
+
+TEST(AtomicFile, AKilledSaverLeavesTheOldOrTheNewRecordWhole) {
+  TempDir dir;
+  const std::string path = (dir.path() / "(Kill).ea").string();
+  const Ovaro::CipherSettings cipher{"01101001011010010110", "011010010110100101", "0110100101101001"};
+  std::mt19937 rng(7);
+  int survivors = 0;
+  for (int round = 0; round < 120; ++round) {
+    const Ovaro::CipherSettings* mode = round % 2 ? &cipher : nullptr;
+    Ovaro::FileSystem real;
+    Ovaro::replaceFile(real, path, Ovaro::savefile::encode(record(0), mode));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Ovaro::FileSystem fs;
+      for (int g = 1; g < 1000000; ++g) Ovaro::replaceFile(fs, path, Ovaro::savefile::encode(record(g), mode));
+      _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended before it was killed";
+
+    std::string json;
+    try {
+      json = Ovaro::savefile::decode(slurp(path), mode);
+    } catch (const std::exception& e) {
+      FAIL() << "round " << round << ": the file is not a whole save file: " << e.what();
+    }
+    engine::Json j = engine::Json::parse(json, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << "round " << round << ": the file is not a whole record";
+    const int g = j["gen"].get<int>();
+    ASSERT_EQ(json, record(g)) << "round " << round;
+    if (g > 0) ++survivors;
+    Ovaro::removeLeftovers(real, path);
+  }
+  EXPECT_GT(survivors, 0) << "no save ever completed before the kill: the test proved nothing";
+}
+
+}  // namespace
