@@ -1,6 +1,7 @@
 #pragma once
 // Value types of the engine's geometry: vectors, rotations as quaternions, colours, rectangles.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
@@ -83,6 +84,12 @@ struct Color {
   static constexpr Color black() { return {0, 0, 0, 1}; }
   static constexpr Color clear() { return {0, 0, 0, 0}; }
   [[nodiscard]] constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+};
+
+// RGBA colour of four bytes, each channel 0 to 255.
+struct Color32 {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  constexpr bool operator==(const Color32&) const = default;
 };
 
 // Axis-aligned rectangle: origin (x, y) and size (w, h).
