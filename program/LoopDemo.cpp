@@ -35,7 +35,7 @@ class LoopDemo : public engine::Behaviour {
   engine::Routine scaled() {
     for (int i = 1; i <= 3; ++i) {
       co_await engine::wait::seconds(1);
-      say("scaled wait " + std::to_string(i) + " done at time scale " + std::to_string(engine::Time::timeScale()));
+      say(fmt::format("scaled wait {} done at time scale {:.2f}", i, engine::Time::timeScale()));
       engine::Time::setTimeScale(i == 1 ? slowScale : 1.0f);
     }
   }
