@@ -1,0 +1,13 @@
+#include "Ovaro/File/FileDelegate.h"
+
+ENGINE_TYPE(Ovaro::FileDelegate, "Ovaro.FileDelegate");
+
+namespace Ovaro {
+
+FileDelegate::FileDelegate() {
+  // Never empty, so raising them needs no test.
+  onPause.subscribe([](bool) {});
+  onQuit.subscribe([] {});
+}
+
+}  // namespace Ovaro

@@ -1,0 +1,23 @@
+#include "Ovaro/File/ISerializable.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Ovaro {
+namespace {
+std::vector<void (*)()>& resets() {
+  static std::vector<void (*)()> r;
+  return r;
+}
+}  // namespace
+
+void SerializableBase::addInstanceReset(void (*reset)()) {
+  auto& r = resets();
+  if (std::find(r.begin(), r.end(), reset) == r.end()) r.push_back(reset);
+}
+
+void SerializableBase::resetInstancesForTests() {
+  for (auto reset : resets()) reset();
+}
+
+}  // namespace Ovaro

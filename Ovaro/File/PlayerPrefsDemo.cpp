@@ -1,0 +1,5 @@
+#include "Ovaro/File/PlayerPrefsDemo.h"
+
+#include "engine/meta/Meta.h"
+
+ENGINE_TYPE(PlayerPrefsDemo, "PlayerPrefsDemo");

@@ -1,0 +1,75 @@
+#pragma once
+// A world with the shipped save settings loaded afresh, every record forgotten, the real file
+// system installed, and the transcript captured.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Ovaro/File/Device.h"
+#include "Ovaro/File/FileSystem.h"
+#include "Ovaro/File/ISerializable.h"
+#include "engine/app/ResourceLoader.h"
+#include "engine/app/Transcript.h"
+#include "tests/support/World.h"
+
+namespace tamble::testing {
+
+/// The settings of the openssl-made vectors in CipherTest.cpp.
+inline const Ovaro::CipherSettings kVectorSettings{"01101001011010010110", "011010010110100101", "0110100101101001"};
+
+class FileTest : public WorldTest {
+ protected:
+  FileTest() {
+    engine::ResourceLoader::clear();
+    Ovaro::Device::resetForTests();
+    Ovaro::SerializableBase::resetInstancesForTests();
+    Ovaro::FileSystem::install(nullptr);
+    device = Ovaro::Device::instance().get();
+    if (!device) throw std::runtime_error("assets/Resources/Device.json is missing");
+    device->logType = static_cast<Ovaro::LogType>(3);
+    device->saveEvent = Ovaro::SaveEvent::OnQuit;
+    device->encrypt = false;
+    engine::Transcript::setSink([this](const engine::Json& line) { transcript.push_back(line); });
+  }
+  ~FileTest() override {
+    engine::Transcript::setSink(nullptr);
+    Ovaro::FileSystem::install(nullptr);
+    Ovaro::SerializableBase::resetInstancesForTests();
+    engine::ResourceLoader::clear();
+    Ovaro::Device::resetForTests();
+  }
+
+  void encipherWith(const Ovaro::CipherSettings& s) {
+    device->encrypt = true;
+    device->passwordHash = s.passwordHash;
+    device->saltKey = s.saltKey;
+    device->viKey = s.viKey;
+  }
+
+  [[nodiscard]] std::string pathOf(const std::string& name) const { return (dataDir.path() / name).string(); }
+  [[nodiscard]] bool exists(const std::string& name) const { return std::filesystem::exists(dataDir.path() / name); }
+  [[nodiscard]] std::string read(const std::string& name) const {
+    std::ifstream in(dataDir.path() / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dataDir.path() / name, std::ios::binary) << bytes;
+  }
+  [[nodiscard]] std::vector<std::string> lines(engine::LogLevel level) const {
+    std::vector<std::string> out;
+    for (const auto& l : log->lines())
+      if (l.level == level) out.push_back(l.text);
+    return out;
+  }
+
+  Ovaro::Device* device = nullptr;
+  std::vector<engine::Json> transcript;
+};
+
+}  // namespace tamble::testing
