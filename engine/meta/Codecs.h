@@ -44,8 +44,10 @@ struct Codec<V> {
           ctx.fail("integer out of range");
         v = static_cast<V>(x);
       } else {
-        if (j.is_number_unsigned() || j.get<int64_t>() >= 0) v = static_cast<V>(j.get<uint64_t>());
-        else ctx.fail("expected a non-negative integer");
+        if (!j.is_number_unsigned() && j.get<int64_t>() < 0) ctx.fail("expected a non-negative integer");
+        auto x = j.get<uint64_t>();
+        if (x > static_cast<uint64_t>(std::numeric_limits<V>::max())) ctx.fail("integer out of range");
+        v = static_cast<V>(x);
       }
       return;
     }
