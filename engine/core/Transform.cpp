@@ -73,6 +73,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
   ++version_;
+  ++anyChange_;
   // The move may change whether the object is active in the hierarchy.
   bool shouldBeActive = self.activeSelf_ && (!parent || parent->sceneObject().activeInHierarchy_);
   if (!self.building_ && shouldBeActive != self.activeInHierarchy_) {

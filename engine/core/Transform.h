@@ -10,11 +10,11 @@ namespace engine {
 class Transform final : public Component {
  public:
   [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vector3 p) { localPosition_ = p; ++version_; }
+  void setLocalPosition(Vector3 p) { localPosition_ = p; ++version_; ++anyChange_; }
   [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
-  void setLocalRotation(Quaternion q) { localRotation_ = q; ++version_; }
+  void setLocalRotation(Quaternion q) { localRotation_ = q; ++version_; ++anyChange_; }
   [[nodiscard]] Vector3 localScale() const { return localScale_; }
-  void setLocalScale(Vector3 s) { localScale_ = s; ++version_; }
+  void setLocalScale(Vector3 s) { localScale_ = s; ++version_; ++anyChange_; }
 
   [[nodiscard]] Vector3 position() const;
   void setPosition(Vector3 world);
@@ -39,6 +39,9 @@ class Transform final : public Component {
 
   /// Grows whenever this transform's own placement changes (not its parents').
   [[nodiscard]] uint64_t version() const { return version_; }
+  /// Grows whenever any transform's placement or parent changes (main thread): caches of world
+  /// placement (the 2D physics tree) skip their refresh while it stands still.
+  [[nodiscard]] static uint64_t anyChange() { return anyChange_; }
 
  private:
   friend class SceneObject;
@@ -50,6 +53,7 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = 0;
+  static inline uint64_t anyChange_ = 1;
 };
 
 }  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// 2D ray casts against the enabled colliders. A ray reports the first collider that it meets from
+// its origin onward (a ray that starts inside a collider reports it at distance 0); equal distances
+// go to the collider enabled first. Queries run on Box2D's dynamic AABB tree, refreshed from the
+// transforms before a query whenever any transform has changed.
+#include <box2d/b2_dynamic_tree.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics2d/Collider2D.h"
+
+namespace engine {
+
+/// Layer 2 is "Ignore Raycast": left out of the default set of layers.
+inline constexpr int kIgnoreRaycastLayer = 2;
+inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+
+struct RaycastHit2D {
+  Ref<Collider2D> collider;  // empty when the ray met nothing
+  Vector2 point;             // where the ray enters the collider (the origin when it starts inside)
+  Vector2 normal;            // of the face met; the reverse of the direction when starting inside
+  float distance = 0;        // from the origin, in world units
+  /// Whether the ray met a collider (that is still alive).
+  explicit operator bool() const { return collider.alive(); }
+};
+
+class Physics2D : public Service {
+ public:
+  /// Rays longer than this are cut to it (the tree works on finite segments).
+  static constexpr float kMaxDistance = 1e6f;
+
+  explicit Physics2D(World& world);
+  ~Physics2D() override;
+
+  /// The first collider on the ray from `origin` along `direction` (any length; normalised here)
+  /// within `distance`, over the layers in `layerMask`. A zero direction or distance tests the origin.
+  static RaycastHit2D raycast(Vector2 origin, Vector2 direction,
+                              float distance = std::numeric_limits<float>::infinity(),
+                              uint32_t layerMask = kDefaultRaycastLayers);
+
+  /// The same query on this world's tree.
+  RaycastHit2D cast(Vector2 origin, Vector2 direction, float distance = std::numeric_limits<float>::infinity(),
+                    uint32_t layerMask = kDefaultRaycastLayers);
+  /// The same query by testing every collider: the reference the tree is checked and measured against.
+  RaycastHit2D castScan(Vector2 origin, Vector2 direction, float distance = std::numeric_limits<float>::infinity(),
+                        uint32_t layerMask = kDefaultRaycastLayers);
+
+  /// Brings every collider's world shape up to date (queries do this themselves).
+  void refresh();
+  [[nodiscard]] size_t colliderCount() const { return colliders_.size(); }
+
+  void add(Collider2D& c);
+  void remove(Collider2D& c);
+  void changed(Collider2D& c);
+
+ private:
+  struct Query;
+  void place(Collider2D& c);
+  World& world_;
+  b2DynamicTree tree_;
+  std::vector<Collider2D*> colliders_;
+  uint64_t seenChange_ = 0;
+  uint64_t order_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/render/MeshRenderer.h"
+
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/meta/Meta.h"
+
+namespace engine {
+
+Vector2 MeshRenderer::worldSize() const {
+  Vector3 s = transform().lossyScale();
+  return {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
+}
+
+void MeshRenderer::describe(meta::TypeBuilder<MeshRenderer>& t) {
+  t.base<Renderer>().field("size", &MeshRenderer::size);
+}
+
+}  // namespace engine
+
+ENGINE_TYPE(engine::MeshRenderer, "MeshRenderer");

@@ -1,0 +1,103 @@
+#include "engine/render/Texture.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+namespace {
+
+std::shared_ptr<Texture> finishRead(png_image& img) {
+  if (img.width == 0 || img.height == 0 || img.width > Texture::kMaxSide || img.height > Texture::kMaxSide) {
+    png_image_free(&img);
+    throw std::runtime_error("PNG image of " + std::to_string(img.width) + " x " + std::to_string(img.height) +
+                             " pixels is outside the supported sizes (1 to " + std::to_string(Texture::kMaxSide) +
+                             " a side)");
+  }
+  img.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+    std::string why = img.message;
+    png_image_free(&img);
+    throw std::runtime_error("cannot decode PNG: " + why);
+  }
+  int w = static_cast<int>(img.width), h = static_cast<int>(img.height);
+  png_image_free(&img);
+  return Texture::fromPixels(w, h, std::move(rgba));
+}
+
+}  // namespace
+
+Color Texture::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba) {
+  if (width <= 0 || height <= 0) throw std::invalid_argument("texture sizes must be positive");
+  auto t = std::make_shared<Texture>();
+  t->width_ = width;
+  t->height_ = height;
+  t->setPixels(std::move(rgba));
+  return t;
+}
+
+void Texture::setPixels(std::vector<uint8_t> rgba) {
+  if (rgba.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4)
+    throw std::invalid_argument("texture of " + std::to_string(width_) + " x " + std::to_string(height_) +
+                                " needs " + std::to_string(static_cast<size_t>(width_) * height_ * 4) +
+                                " bytes, got " + std::to_string(rgba.size()));
+  pixels_ = std::move(rgba);
+  ++version_;
+}
+
+std::shared_ptr<Texture> Texture::decodePng(const uint8_t* data, size_t size) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!data || size == 0 || !png_image_begin_read_from_memory(&img, data, size)) {
+    std::string why = size == 0 ? "no data" : img.message;
+    png_image_free(&img);
+    throw std::runtime_error("not a readable PNG: " + why);
+  }
+  return finishRead(img);
+}
+
+std::shared_ptr<Texture> Texture::decodePngFile(const std::filesystem::path& file) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, file.c_str())) {
+    std::string why = img.message;
+    png_image_free(&img);
+    throw std::runtime_error("cannot read PNG '" + file.string() + "': " + why);
+  }
+  try {
+    return finishRead(img);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("'" + file.string() + "': " + e.what());
+  }
+}
+
+void Texture::savePng(const std::filesystem::path& file) const {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(width_);
+  img.height = static_cast<png_uint_32>(height_);
+  img.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&img, file.c_str(), 0, pixels_.data(), 0, nullptr)) {
+    std::string why = img.message;
+    png_image_free(&img);
+    throw std::runtime_error("cannot write PNG '" + file.string() + "': " + why);
+  }
+}
+
+std::shared_ptr<Texture> Texture::loadAsset(const Json&, const std::filesystem::path& file) {
+  return decodePngFile(file);
+}
+
+}  // namespace engine
