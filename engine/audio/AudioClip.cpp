@@ -1,0 +1,73 @@
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/audio/Wav.h"
+
+namespace engine {
+namespace {
+// Sounds of a phone game are seconds long; anything this large is not a sound we mean to hold.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
+std::vector<uint8_t> readAll(const std::filesystem::path& file) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file, ec);
+  if (ec) throw std::runtime_error("cannot read " + file.string() + ": " + ec.message());
+  if (size > kMaxFileBytes) throw std::runtime_error(file.string() + " is too large for a sound");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + file.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::loadAsset(const Json& /*spec*/, const std::filesystem::path& file) {
+  std::vector<uint8_t> bytes = readAll(file);
+  try {
+    WavData wav = decodeWav(bytes);
+    return fromSamples(std::move(wav.samples), wav.channels, wav.sampleRate, file.stem().string());
+  } catch (const WavError& e) {
+    throw std::runtime_error(file.filename().string() + ": " + e.what());
+  }
+}
+
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> samples, int channels, int sampleRate,
+                                                  std::string name) {
+  if (channels < 1 || channels > 2) throw std::invalid_argument("an audio clip is mono or stereo");
+  if (sampleRate < 1) throw std::invalid_argument("an audio clip needs a positive sample rate");
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
+  for (float& s : samples)
+    if (!std::isfinite(s)) s = 0;
+  clip->samples_ = std::move(samples);
+  clip->channels_ = channels;
+  clip->sampleRate_ = sampleRate;
+  clip->name = std::move(name);
+  return clip;
+}
+
+std::shared_ptr<AudioMixerGroup> AudioMixerGroup::loadAsset(const Json& /*spec*/, const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + file.string());
+  std::stringstream ss;
+  ss << in.rdbuf();
+  Json j = Json::parse(ss.str(), nullptr, false);
+  if (!j.is_object()) throw std::runtime_error(file.filename().string() + ": a mixer group is a JSON object");
+  auto group = std::make_shared<AudioMixerGroup>();
+  if (j.contains("volume")) {
+    if (!j["volume"].is_number()) throw std::runtime_error(file.filename().string() + ": volume is not a number");
+    float v = j["volume"].get<float>();
+    group->volume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+  }
+  if (j.contains("mute")) {
+    if (!j["mute"].is_boolean()) throw std::runtime_error(file.filename().string() + ": mute is not a boolean");
+    group->mute = j["mute"].get<bool>();
+  }
+  return group;
+}
+
+}  // namespace engine

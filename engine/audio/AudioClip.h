@@ -1,0 +1,45 @@
+#pragma once
+// A sound: decoded samples held in memory for the process. Loaded from WAV files under assets/
+// through Assets (a field names it as "sounds/left.wav" or {"asset": "sounds/left.wav"}).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+
+namespace engine {
+
+class AudioClip final : public Asset {
+ public:
+  /// Asset loader: decodes the WAV file. Throws std::runtime_error naming the file.
+  static std::shared_ptr<AudioClip> loadAsset(const Json& spec, const std::filesystem::path& file);
+  /// A clip made in code from interleaved samples (tests, tools).
+  static std::shared_ptr<AudioClip> fromSamples(std::vector<float> samples, int channels, int sampleRate,
+                                                std::string name = "clip");
+
+  [[nodiscard]] int channels() const { return channels_; }
+  [[nodiscard]] int sampleRate() const { return sampleRate_; }
+  [[nodiscard]] size_t frames() const { return channels_ ? samples_.size() / static_cast<size_t>(channels_) : 0; }
+  /// Seconds at normal pitch.
+  [[nodiscard]] double length() const { return sampleRate_ ? static_cast<double>(frames()) / sampleRate_ : 0.0; }
+  /// Interleaved samples; never changes once made, so the mixer thread may read it freely.
+  [[nodiscard]] const std::vector<float>& samples() const { return samples_; }
+
+ private:
+  AudioClip() = default;
+  std::vector<float> samples_;
+  int channels_ = 1;
+  int sampleRate_ = 48000;
+};
+
+/// A mixer group that sources send their output to: a named volume stage read from a small JSON
+/// file, {"volume": 0.8, "mute": false}.
+class AudioMixerGroup final : public Asset {
+ public:
+  static std::shared_ptr<AudioMixerGroup> loadAsset(const Json& spec, const std::filesystem::path& file);
+  float volume = 1.0f;
+  bool mute = false;
+};
+
+}  // namespace engine
