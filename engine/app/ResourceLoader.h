@@ -15,6 +15,11 @@ namespace engine {
 class ConfigAsset : public Object {
  public:
   ~ConfigAsset() override = default;
+  [[nodiscard]] const std::string& name() const override { return name_; }
+  void setName(std::string name) override { name_ = std::move(name); }
+
+ private:
+  std::string name_;
 };
 
 class ResourceLoader {

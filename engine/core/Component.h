@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/Slab.h"
 
 namespace engine {
 
@@ -20,6 +21,8 @@ class World;
 class Component : public Object {
  public:
   ~Component() override;
+  static void* operator new(std::size_t size) { return slab::allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { slab::release(p, size); }
 
   [[nodiscard]] SceneObject& sceneObject() const { return *owner_; }
   [[nodiscard]] Transform& transform() const;
@@ -63,6 +66,7 @@ class Component : public Object {
   bool ticks_ = true;       // cleared when the base onTick runs: the type does not tick
   bool fixedTicks_ = true;  // likewise for fixed ticks
   bool inStartQueue_ = false;
+  bool skipTicks_ = false;  // its destruction is pending: it ticks no more
   int tickSlot_ = -1;
   int fixedSlot_ = -1;
 };

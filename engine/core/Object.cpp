@@ -44,6 +44,11 @@ Object::~Object() {
   t.free.push_back(id_.index);
 }
 
+const std::string& Object::name() const {
+  static const std::string none;
+  return none;
+}
+
 namespace detail {
 Object* lookup(ObjectId id) {
   const Table& t = table();

@@ -32,16 +32,13 @@ class Object {
 
   [[nodiscard]] ObjectId id() const { return id_; }
   /// The object's name; components answer with their scene object's name.
-  [[nodiscard]] virtual const std::string& name() const { return name_; }
-  virtual void setName(std::string name) { name_ = std::move(name); }
+  [[nodiscard]] virtual const std::string& name() const;
+  virtual void setName(std::string name) { (void)name; }
   /// A part of this object that `match` accepts (a scene object answers with its components).
   virtual Object* findPart(bool (*match)(const Object*)) { (void)match; return nullptr; }
 
- protected:
-  std::string name_;
-
  private:
-  ObjectId id_;
+  ObjectId id_;  // the only state here: hot component flags stay in the object's first cache line
 };
 
 namespace detail {

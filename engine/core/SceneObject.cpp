@@ -45,6 +45,7 @@ Component& SceneObject::add(const meta::TypeInfo& type) {
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
+  c->skipTicks_ = destroyPending_;
   Component& ref = *c;
   components_.push_back(std::move(c));
   if (!building_ && activeInHierarchy_) World::current().componentOn(ref);

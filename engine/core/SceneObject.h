@@ -22,6 +22,8 @@ class SceneObject final : public Object {
   ~SceneObject() override;
 
   [[nodiscard]] Transform& transform() const { return *transform_; }
+  [[nodiscard]] const std::string& name() const override { return name_; }
+  void setName(std::string name) override { name_ = std::move(name); }
 
   /// The object's own active flag.
   [[nodiscard]] bool activeSelf() const { return activeSelf_; }
@@ -87,6 +89,7 @@ class SceneObject final : public Object {
   SceneObject();
   void attach(std::unique_ptr<Component> c);
 
+  std::string name_;
   std::vector<std::unique_ptr<Component>> components_;
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;  // set on roots only

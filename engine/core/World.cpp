@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
+#include "engine/meta/DataError.h"
 #include "engine/meta/Meta.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/Template.h"
@@ -130,6 +131,7 @@ void World::destroy(Object& o) {
     if (so->destroyPending_) return;
     std::function<void(SceneObject&)> mark = [&](SceneObject& x) {
       x.destroyPending_ = true;
+      for (auto& c : x.components_) c->skipTicks_ = true;
       for (Transform* c : x.transform_->children_) mark(c->sceneObject());
     };
     mark(*so);
@@ -137,6 +139,7 @@ void World::destroy(Object& o) {
     if (dynamic_cast<Transform*>(c)) throw std::logic_error("destroy: a transform goes with its scene object; destroy the object instead");
     if (c->destroyPending_) return;
     c->destroyPending_ = true;
+    c->skipTicks_ = true;
   } else {
     return;  // assets live for the process
   }
@@ -178,6 +181,8 @@ void World::forEachLoaded(const std::function<void(SceneObject&)>& fn) const {
 void World::invokeStep(Component& c, const char* step, void (Component::*fn)()) {
   try {
     (c.*fn)();
+  } catch (const DataError&) {
+    throw;  // bad data ends the program with its message
   } catch (const std::exception& e) {
     const meta::TypeInfo* t = meta::typeOfObject(c);
     DebugLog::error(fmt::format("{} step of {} on '{}' failed: {}", step, t ? t->fullName : "component", c.name(), e.what()));
@@ -303,34 +308,50 @@ void World::runStarts() {
   }
 }
 
-void World::runTicks(bool fixed) {
-  auto& list = fixed ? fixedTicks_ : ticks_;
-  size_t n = list.size();  // components added during the walk tick from the next frame
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c || c->destroyPending()) continue;
-    if (fixed) {
-      invokeStep(*c, "fixed tick", &Component::onFixedTick);
-      if (!c->fixedTicks_ && c->fixedSlot_ >= 0) {
-        list[c->fixedSlot_] = nullptr;
-        c->fixedSlot_ = -1;
-        fixedDirty_ = true;
+template <bool Fixed>
+void World::runTicks() {
+  auto& list = Fixed ? fixedTicks_ : ticks_;
+  const size_t n = list.size();  // components added during the walk tick from the next frame
+  size_t i = 0;
+  // One try block around the whole walk keeps the common path a plain loop of virtual calls; a
+  // throwing component is logged and the walk goes on after it.
+  while (i < n) {
+    try {
+      for (; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || c->skipTicks_) continue;
+        if constexpr (Fixed) {
+          c->onFixedTick();
+          if (!c->fixedTicks_ && c->fixedSlot_ >= 0) {
+            list[static_cast<size_t>(c->fixedSlot_)] = nullptr;
+            c->fixedSlot_ = -1;
+            fixedDirty_ = true;
+          }
+        } else {
+          c->onTick();
+          if (!c->ticks_ && c->tickSlot_ >= 0) {
+            list[static_cast<size_t>(c->tickSlot_)] = nullptr;
+            c->tickSlot_ = -1;
+            ticksDirty_ = true;
+          }
+        }
       }
-    } else {
-      invokeStep(*c, "tick", &Component::onTick);
-      if (!c->ticks_ && c->tickSlot_ >= 0) {
-        list[c->tickSlot_] = nullptr;
-        c->tickSlot_ = -1;
-        ticksDirty_ = true;
-      }
+    } catch (const DataError&) {
+      throw;
+    } catch (const std::exception& e) {
+      Component* c = list[i];
+      const meta::TypeInfo* t = c ? meta::typeOfObject(*c) : nullptr;
+      DebugLog::error(fmt::format("{} step of {} on '{}' failed: {}", Fixed ? "fixed tick" : "tick",
+                                  t ? t->fullName : "component", c ? c->name() : "?", e.what()));
+      ++i;
     }
   }
-  bool& dirty = fixed ? fixedDirty_ : ticksDirty_;
+  bool& dirty = Fixed ? fixedDirty_ : ticksDirty_;
   if (dirty) {
     size_t w = 0;
     for (Component* c : list)
       if (c) {
-        (fixed ? c->fixedSlot_ : c->tickSlot_) = static_cast<int>(w);
+        (Fixed ? c->fixedSlot_ : c->tickSlot_) = static_cast<int>(w);
         list[w++] = c;
       }
     list.resize(w);
@@ -646,7 +667,7 @@ void World::frame() {
     ++steps;
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    runTicks(true);
+    runTicks<true>();
     time_.inFixedStep = false;
   }
   if (steps == 8) fixedAccumulator_ = 0;
@@ -660,7 +681,7 @@ void World::frame() {
   runStarts();
 
   // 5. Frame ticks.
-  runTicks(false);
+  runTicks<false>();
   runHooks(Stage::AfterTicks);
 
   // 6. Routines.

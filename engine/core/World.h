@@ -168,7 +168,8 @@ class World {
   void addTicker(Component& c);
   void removeTicker(Component& c);
   void runStarts();
-  void runTicks(bool fixed);
+  template <bool Fixed>
+  void runTicks();
   void endOfFrame();
   void destroyNow(SceneObject& o);
   void destroyNow(Component& c);
