@@ -1,0 +1,167 @@
+#include "Ovaro/Pool/Pool.h"
+
+#include <string>
+
+#include "Ovaro/Pool/Key.h"
+#include "Ovaro/Pool/PoolManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+ENGINE_TYPE(Ovaro::Pool, "Ovaro.Pool");
+ENGINE_TYPE(Ovaro::PoolInfo, "Ovaro.PoolInfo");
+
+namespace Ovaro {
+
+namespace {
+// Pools whose destroyed copies were already reported, by row; one warning per pool is enough.
+std::vector<bool>& reportedDestroyed() {
+  static std::vector<bool> rows;
+  return rows;
+}
+}  // namespace
+
+std::string PoolListName(PoolList key) {
+  switch (key) {
+    case PoolList::FloatingEgg:
+      return "FloatingEgg";
+    case PoolList::DragonBullet:
+      return "DragonBullet";
+    case PoolList::DragonImpact:
+      return "DragonImpact";
+    case PoolList::DameDisplayer:
+      return "DameDisplayer";
+    case PoolList::DameNumber:
+      return "DameNumber";
+  }
+  return std::to_string(static_cast<int32_t>(key));
+}
+
+std::string PoolInfo::Title() const {
+  if (key.empty()) return {};
+  const std::string k = Pool::GetKey(key);
+  std::string out;
+  out.reserve(k.size() + k.size() / 2);
+  auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  for (size_t i = 0; i < k.size(); ++i) {
+    out.push_back(k[i]);
+    if (lower(k[i]) && i + 1 < k.size() && upper(k[i + 1])) {
+      out.push_back(' ');
+      out.push_back(k[++i]);  // the pair is consumed whole: matches never overlap
+    }
+  }
+  return out;
+}
+
+bool PoolInfo::AutoSetName(const std::shared_ptr<engine::Template>& assigned) {
+  (void)assigned;  // the row's own source is what counts
+  if (key.empty() && source) key = Pool::GetKey(source->name.empty() ? source->objectName() : source->name);
+  return true;
+}
+
+void PoolInfo::describe(engine::meta::TypeBuilder<PoolInfo>& t) {
+  t.field("key", &PoolInfo::key)
+      .field("poolAmount", &PoolInfo::poolAmount)
+      .field("source", &PoolInfo::source)
+      .property("Title", &PoolInfo::Title);
+}
+
+void Pool::describe(engine::meta::TypeBuilder<Pool>& t) {
+  t.field("initData", &Pool::initData)
+      .field("poolHolder", &Pool::poolHolder, engine::meta::kNotSaved)
+      .field("poolList", &Pool::poolList, engine::meta::kNotSaved)
+      .field("inst", &Pool::inst, engine::meta::kNotSaved);
+}
+
+std::string Pool::GetKey(std::string_view input) { return MakeKey(input); }
+
+engine::SceneObject& Pool::makeCopy(const PoolInfo& row) {
+  if (!row.source) throw std::runtime_error("pool \"" + row.key + "\" has no source template to copy");
+  Pool& self = *instance();
+  engine::SceneObject& copy = engine::World::current().clone(*row.source);
+  self.inst = engine::Ref<engine::SceneObject>(copy);
+  return copy;
+}
+
+void Pool::OnInitialized() {
+  ScriptableSingleton::OnInitialized();
+  engine::World& world = engine::World::current();
+  const size_t rows = initData.size();
+  reportedDestroyed().assign(rows, false);
+  for (size_t i = 0; i < rows && i < initData.size(); ++i) {
+    if (!poolHolder.emplace(initData[i].key, static_cast<int32_t>(i)).second)
+      throw std::invalid_argument("duplicate pool key \"" + initData[i].key + "\" in row " + std::to_string(i) +
+                                  ": this row and the ones after it are not built");
+    poolList.emplace_back();
+    if (!initData[i].source) {
+      engine::DebugLog::error("pool \"" + initData[i].key + "\" has no source template: it starts empty");
+      continue;
+    }
+    for (int32_t n = 0; n < initData[i].poolAmount; ++n) {
+      engine::SceneObject& copy = makeCopy(initData[i]);
+      engine::Ref<engine::SceneObject> handle(copy);
+      copy.add<PoolEvent>();
+      if (engine::SceneObject* live = handle.get()) live->setActive(false);
+      poolList[i].push_back(handle);
+      if (engine::SceneObject* live = handle.get()) world.markPersistent(*live);
+    }
+  }
+}
+
+std::vector<engine::Ref<engine::SceneObject>>& Pool::pool(PoolList key) {
+  const std::string name = PoolListName(key);
+  Pool* self = instance().get();
+  if (!self) throw std::out_of_range("no pool \"" + name + "\": the Pool configuration asset is missing");
+  auto it = self->poolHolder.find(name);
+  if (it == self->poolHolder.end())
+    throw std::out_of_range("no pool \"" + name + "\": the pool table has no such key, or no pool manager woke yet");
+  return self->poolList.at(static_cast<size_t>(it->second));
+}
+
+void Pool::skipDestroyed(PoolList key) {
+  Pool* self = instance().get();
+  const size_t row = static_cast<size_t>(self->poolHolder.find(PoolListName(key))->second);
+  auto& reported = reportedDestroyed();
+  if (row >= reported.size()) reported.resize(row + 1, false);
+  if (reported[row]) return;
+  reported[row] = true;
+  engine::DebugLog::warning("pool \"" + PoolListName(key) +
+                            "\" holds a destroyed copy; it is skipped (deactivate pooled objects, never destroy them)");
+}
+
+engine::SceneObject& Pool::handOut(PoolList key, bool active) {
+  std::vector<engine::Ref<engine::SceneObject>>& copies = pool(key);
+  const size_t n = copies.size();
+  for (size_t j = 0; j < n; ++j) {
+    engine::Ref<engine::SceneObject> handle = copies[j];
+    engine::SceneObject* o = handle.get();
+    if (!o) {
+      skipDestroyed(key);
+      continue;
+    }
+    if (o->activeSelf()) continue;
+    o->setActive(active);
+    return *handle;  // raises DeadObjectError if its own enable step destroyed it
+  }
+  Pool& self = *instance();
+  const size_t row = static_cast<size_t>(self.poolHolder.find(PoolListName(key))->second);
+  engine::SceneObject& copy = makeCopy(self.initData.at(row));
+  engine::Ref<engine::SceneObject> handle(copy);
+  copies.push_back(handle);
+  engine::World::current().markPersistent(*handle);
+  return *handle;
+}
+
+void Pool::DisableAll() {
+  Pool* self = instance().get();
+  if (!self) return;
+  const size_t pools = self->poolList.size();
+  for (size_t i = 0; i < pools; ++i) {
+    const size_t n = self->poolList[i].size();
+    for (size_t j = 0; j < n; ++j) {
+      if (engine::SceneObject* o = self->poolList[i][j].get()) o->setActive(false);
+    }
+  }
+}
+
+}  // namespace Ovaro

@@ -1,0 +1,82 @@
+#include "Ovaro/Pool/PoolManager.h"
+
+#include <algorithm>
+
+#include "Ovaro/Core/Delegate.h"
+#include "Ovaro/Pool/Pool.h"
+#include "engine/core/Log.h"
+
+ENGINE_TYPE(Ovaro::PoolManager, "Ovaro.PoolManager");
+ENGINE_TYPE(PoolEvent, "PoolEvent");
+
+namespace Ovaro {
+
+void PoolManager::onWake() {
+  ManagerSingleton::onWake();
+  // A later copy reaches this too, on its way out; Init() builds the pools once per process.
+  Pool::Init();
+}
+
+void PoolManager::StopAll() {
+  const std::vector<engine::Ref<PoolEvent>> running = _runningPools;
+  for (size_t k = running.size(); k-- > 0;) {
+    PoolEvent* e = running[k].get();
+    if (!e) {
+      std::erase(_runningPools, running[k]);  // a stale entry of a destroyed copy
+      continue;
+    }
+    engine::SceneObject& o = e->sceneObject();
+    if (!o.activeSelf()) continue;
+    if (o.activeInHierarchy()) {
+      e->transform().setParent(&transform(), true);
+      o.setActive(false);  // its disable step deregisters it
+    } else {
+      // Under an inactive parent its disable step has already run (or cannot run): turn the flag
+      // off first so the move wakes nothing, and drop the entry by hand.
+      o.setActive(false);
+      e->transform().setParent(&transform(), true);
+      if (auto it = std::find(_runningPools.begin(), _runningPools.end(), running[k]); it != _runningPools.end())
+        _runningPools.erase(it);
+    }
+  }
+}
+
+void PoolManager::describe(engine::meta::TypeBuilder<PoolManager>& t) {
+  t.property("runningPools", &PoolManager::runningPools).method("StopAll", &PoolManager::StopAll);
+}
+
+}  // namespace Ovaro
+
+void PoolEvent::onEnable() {
+  Ovaro::PoolManager* manager = Ovaro::PoolManager::instance.get();
+  if (!manager) {
+    if (!warnedNoManager_) {
+      warnedNoManager_ = true;
+      engine::DebugLog::warning("PoolEvent on '" + name() +
+                                "' was enabled with no pool manager published: the copy is not listed as running");
+    }
+    return;
+  }
+  manager->_runningPools.emplace_back(this);
+}
+
+void PoolEvent::onDisable() {
+  Ovaro::PoolManager* manager = Ovaro::PoolManager::instance.get();
+  if (!manager || !manager->sceneObject().activeInHierarchy() || manager->sceneObject().destroyPending()) return;
+  auto& running = manager->_runningPools;
+  auto it = std::find(running.begin(), running.end(), engine::Ref<PoolEvent>(this));
+  if (it == running.end()) return;
+  running.erase(it);
+  // The move waits for a later frame: re-parenting inside a disable step would reshape the
+  // hierarchy that the deactivation is walking.
+  engine::Ref<engine::Transform> self(transform());
+  engine::Ref<Ovaro::PoolManager> owner(manager);
+  Ovaro::Delegate::Schedule(*manager, 0, [self, owner] {
+    engine::Transform* t = self.get();
+    Ovaro::PoolManager* m = owner.get();
+    if (!t || !m) return;
+    // Handed out again before the move: it belongs to its new user now, so leave it where it is.
+    if (t->sceneObject().activeSelf()) return;
+    t->setParent(&m->transform(), false);
+  });
+}
