@@ -8,6 +8,10 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 
+namespace engine::ui {
+class EventSystem;
+}
+
 namespace Ovaro {
 
 class Bool {
@@ -17,6 +21,9 @@ class Bool {
   /// True when every channel x `acurate`, truncated toward zero, is the same integer for both colours
   /// (`acurate` 100 compares to two decimal places).
   static bool ColorCompare(engine::Color a, engine::Color b, int32_t acurate);
+  /// Whether any UI element that takes part in the pointer ray cast lies under the screen position
+  /// `position` (pixels, origin at the bottom left). Main thread only.
+  static bool IsPointerOverUIObject(engine::ui::EventSystem& eventSystem, engine::Vector2 position);
   /// True when `from` and `to` lie less than `radius` apart in the x-y plane; z is ignored.
   static bool insideCircle(float radius, engine::Vector3 from, engine::Vector3 to);
 
