@@ -1,15 +1,9 @@
 #include "Ovaro/File/PrefsType/KeyValuePair.h"
 
-#include "Ovaro/File/Device.h"
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
 
 namespace Ovaro::PrefsType::detail {
-
-void keyCreated(const std::string& key) {
-  if (hasFlag(Device::settings().logType, LogType::Info))
-    engine::DebugLog::info(fmt::format("[PlayerPrefs]Created key [{0}]", key));
-}
 
 void keyNotFound(const std::string& key) {
   throw KeyNotFoundError("the key '" + key + "' is not in the store");
