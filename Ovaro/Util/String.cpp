@@ -20,7 +20,8 @@ std::string channelCode(int32_t n) { return String::toHex(Int::clamp(n, 0, 255),
 std::string hexDigits(int64_t value) {
   if (value < 16) {
     std::string digit = String::getHexString(static_cast<int32_t>(value), true);
-    return digit.size() == 1 ? "0" + digit : digit;
+    if (digit.size() == 1) digit.insert(digit.begin(), '0');
+    return digit;
   }
   std::string text;
   if (value <= (int64_t{1} << 24)) {
@@ -86,7 +87,9 @@ std::string String::color(std::string_view value, engine::Color32 color) {
 std::string String::color(std::string_view value, std::string_view color) { return tag(value, color); }
 
 std::string String::toHex(int32_t value, std::string_view result) {
-  std::string text = value < 0 ? "-" + hexDigits(-static_cast<int64_t>(value)) : hexDigits(value);
+  std::string text;
+  if (value < 0) text += '-';
+  text += hexDigits(value < 0 ? -static_cast<int64_t>(value) : value);
   text += result;
   return text;
 }
