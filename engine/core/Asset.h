@@ -45,7 +45,7 @@ class Assets {
     std::shared_ptr<T> a = T::loadAsset(spec, resolve(rel));
     a->spec = spec;
     a->path = rel;
-    a->name = std::filesystem::path(rel).stem().string();
+    if (a->name.empty()) a->name = std::filesystem::path(rel).stem().string();  // a loader may name it
     std::lock_guard lock(mutex());
     cache()[key] = a;
     return a;
