@@ -25,9 +25,11 @@ RoutineHandle Behaviour::startRoutine(Routine routine) {
     DebugLog::warning(fmt::format("a routine could not be started on '{}': its object is inactive", name()));
     return {};
   }
-  // Keep the list short: forget routines that have ended.
   auto& sched = World::current().routines();
-  std::erase_if(routines_, [&](RoutineHandle h) { return !sched.running(h); });
+  if (routines_.size() >= pruneAt_) {
+    std::erase_if(routines_, [&](RoutineHandle h) { return !sched.running(h); });
+    pruneAt_ = std::max<size_t>(16, 2 * routines_.size());
+  }
   return sched.start(std::move(routine), *this);
 }
 

@@ -27,6 +27,7 @@ class Behaviour : public Component {
   friend class World;
   friend class RoutineScheduler;
   std::vector<RoutineHandle> routines_;
+  size_t pruneAt_ = 16;  // ended routines are forgotten when the list doubles: O(1) amortised starts
 };
 
 }  // namespace engine
