@@ -1,0 +1,58 @@
+#include "Ovaro/Presentation/ImageAnimation.h"
+#include "Ovaro/Presentation/MeshAnimation.h"
+#include "Ovaro/Presentation/SpriteAnimation.h"
+
+ENGINE_TYPE(Ovaro::ImageAnimation, "Ovaro.ImageAnimation");
+ENGINE_TYPE(Ovaro::SpriteAnimation, "Ovaro.SpriteAnimation");
+ENGINE_TYPE(Ovaro::MeshAnimation, "Ovaro.MeshAnimation");
+
+namespace Ovaro {
+
+namespace {
+// Found once and kept: a plain test for no object, so a found component is never looked up again.
+template <class T>
+T* cached(engine::Ref<T>& slot, const engine::Component& self) {
+  if (slot.isNull()) slot = engine::Ref<T>(self.getComponent<T>());
+  return slot.get();
+}
+}  // namespace
+
+engine::ui::Image* ImageAnimation::Image() { return cached(_Image, *this); }
+
+void ImageAnimation::OnFrameChange() {
+  engine::ui::Image* image = Image();
+  if (!image) return reportMissingDisplay("UI image");
+  const engine::Sprite* frame = currentSprite();
+  image->sprite = frame ? Frames[static_cast<size_t>(currentFrame)] : nullptr;
+}
+
+engine::SpriteRenderer* SpriteAnimation::spriteRenderer() { return cached(_spriteRenderer, *this); }
+
+void SpriteAnimation::OnFrameChange() {
+  engine::SpriteRenderer* renderer = spriteRenderer();
+  if (!renderer) return reportMissingDisplay("sprite renderer");
+  const engine::Sprite* frame = currentSprite();
+  renderer->sprite = frame ? Frames[static_cast<size_t>(currentFrame)] : nullptr;
+}
+
+engine::MeshRenderer* MeshAnimation::meshRenderer() { return cached(_meshRenderer, *this); }
+
+engine::Material* MeshAnimation::Material() {
+  engine::MeshRenderer* renderer = meshRenderer();
+  if (!renderer) return nullptr;  // also when the found renderer has since been destroyed
+  if (!_Material) _Material = &renderer->material();
+  return _Material;
+}
+
+void MeshAnimation::OnFrameChange() {
+  engine::Material* material = Material();
+  if (!material) return reportMissingDisplay("mesh renderer");
+  const engine::Sprite* frame = currentSprite();
+  material->mainTexture = frame ? frame->texture : nullptr;
+}
+
+void ImageAnimation::describe(engine::meta::TypeBuilder<ImageAnimation>& t) { t.base<SimpleAnimation>(); }
+void SpriteAnimation::describe(engine::meta::TypeBuilder<SpriteAnimation>& t) { t.base<SimpleAnimation>(); }
+void MeshAnimation::describe(engine::meta::TypeBuilder<MeshAnimation>& t) { t.base<SimpleAnimation>(); }
+
+}  // namespace Ovaro
