@@ -124,11 +124,11 @@ bool File::save(const std::string& path, const Writer& write, const char* trigge
   return true;
 }
 
-void File::registerRecord(const std::string& path, std::string json, std::function<bool(const char*)> saver) {
+void File::registerRecord(const std::string& path, const Writer& json, std::function<bool(const char*)> saver) {
   FileDelegate& hub = FileDelegate::instance();
   for (const FileDelegate::Data& d : hub.openedFiles)
     if (d.path == path) return;
-  hub.openedFiles.emplace_back(path, std::move(json));
+  hub.openedFiles.emplace_back(path, json());
   hub.onQuit.subscribe([saver] { saver("OnQuit"); });
   if (hasFlag(Device::settings().saveEvent, SaveEvent::OnPause))
     hub.onPause.subscribe([saver](bool paused) {

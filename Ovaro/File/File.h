@@ -35,7 +35,7 @@ class File {
            record = std::move(loaded);  // only a record read whole replaces the fresh one
          });
     record->setPath(path);
-    registerRecord(path, recordjson::write(*record), [record](const char* trigger) {
+    registerRecord(path, [&] { return recordjson::write(*record); }, [record](const char* trigger) {
       return save(record->path(), [&] { return recordjson::write(*record); }, trigger);
     });
     return record;
@@ -63,7 +63,7 @@ class File {
   static void open(const std::string& path, const Writer& write, const Reader& read);
   /// `trigger` names the hub event ("OnQuit", "OnPause") or is null for an explicit save.
   static bool save(const std::string& path, const Writer& write, const char* trigger);
-  static void registerRecord(const std::string& path, std::string json, std::function<bool(const char*)> saver);
+  static void registerRecord(const std::string& path, const Writer& json, std::function<bool(const char*)> saver);
 };
 
 }  // namespace Ovaro
