@@ -227,74 +227,96 @@ void AudioMixer::mixFrames(Voice& v, float* out, size_t frames, float targetLeft
   const size_t length = v.clip->frames();
   const auto end = static_cast<double>(length);
   float gl = v.gainLeft, gr = v.gainRight;
-  size_t ramp = (gl != targetLeft || gr != targetRight) ? std::min<size_t>(kRampFrames, frames) : 0;
-  const float dl = ramp ? (targetLeft - gl) / static_cast<float>(ramp) : 0;
-  const float dr = ramp ? (targetRight - gr) / static_cast<float>(ramp) : 0;
   double pos = v.pos;
-  size_t i = 0;
-  // Gliding part, and every frame at a pitch other than 1: interpolate between neighbours.
-  for (; i < frames; ++i) {
-    if (i >= ramp) {
-      gl = targetLeft;
-      gr = targetRight;
-      if (rate == 1.0 && pos == std::floor(pos)) break;  // the rest takes the straight path below
+  auto add = [out](size_t i, int c, float s, float l, float r) {
+    if constexpr (Channels == 1) {
+      out[2 * i] += s * l;
+      out[2 * i + 1] += s * r;
     } else {
-      gl += dl;
-      gr += dr;
+      out[2 * i + c] += s * (c == 0 ? l : r);
     }
+  };
+  // One frame with every edge looked after: the neighbour past the end, the wrap, the end itself.
+  // Returns false once the voice has ended.
+  auto careful = [&](size_t i) {
     auto k = static_cast<size_t>(pos);
     auto frac = static_cast<float>(pos - static_cast<double>(k));
     size_t next = k + 1 < length ? k + 1 : (loop ? 0 : length);
     for (int c = 0; c < Channels; ++c) {
       float a = data[k * Channels + c];
       float b = next < length ? data[next * Channels + c] : 0.0f;
-      float s = a + (b - a) * frac;
-      if constexpr (Channels == 1) {
-        out[2 * i] += s * gl;
-        out[2 * i + 1] += s * gr;
-      } else {
-        out[2 * i + c] += s * (c == 0 ? gl : gr);
-      }
+      add(i, c, a + (b - a) * frac, gl, gr);
     }
     pos += rate;
-    if (pos >= end) {
-      if (!loop) {
-        v.gainLeft = gl;
-        v.gainRight = gr;
-        endVoice(v);
-        return;
-      }
-      pos = std::fmod(pos, end);
-    }
+    if (pos < end) return true;
+    if (!loop) return false;
+    pos = std::fmod(pos, end);
+    return true;
+  };
+  auto finish = [&](bool ended) {
+    v.pos = pos;
+    v.gainLeft = gl;
+    v.gainRight = gr;
+    if (ended) endVoice(v);
+  };
+
+  size_t i = 0;
+  const size_t ramp = (gl != targetLeft || gr != targetRight) ? std::min<size_t>(kRampFrames, frames) : 0;
+  const float dl = ramp ? (targetLeft - gl) / static_cast<float>(ramp) : 0;
+  const float dr = ramp ? (targetRight - gr) / static_cast<float>(ramp) : 0;
+  for (; i < ramp; ++i) {  // a gain change glides instead of clicking
+    gl += dl;
+    gr += dr;
+    if (!careful(i)) return finish(true);
   }
-  // Straight path: whole samples at unit rate, steady gains.
+  gl = targetLeft;
+  gr = targetRight;
+
   while (i < frames) {
-    auto k = static_cast<size_t>(pos);
-    size_t run = std::min(frames - i, length - k);
-    const float* src = data + k * Channels;
-    float* dst = out + 2 * i;
-    for (size_t n = 0; n < run; ++n) {
-      if constexpr (Channels == 1) {
-        dst[2 * n] += src[n] * gl;
-        dst[2 * n + 1] += src[n] * gr;
-      } else {
-        dst[2 * n] += src[2 * n] * gl;
-        dst[2 * n + 1] += src[2 * n + 1] * gr;
+    if (rate == 1.0 && pos == std::floor(pos)) {  // whole samples at unit rate: a straight copy
+      auto k = static_cast<size_t>(pos);
+      size_t run = std::min(frames - i, length - k);
+      const float* src = data + k * Channels;
+      for (size_t n = 0; n < run; ++n)
+        for (int c = 0; c < Channels; ++c) add(i + n, c, src[n * Channels + c], gl, gr);
+      i += run;
+      pos += static_cast<double>(run);
+      if (pos >= end) {
+        if (!loop) return finish(true);
+        pos = 0;
       }
+      continue;
     }
-    i += run;
-    pos += static_cast<double>(run);
-    if (pos >= end) {
-      if (!loop) {
-        endVoice(v);
-        break;
+    // Frames whose neighbour lies inside the clip need no checks at all.
+    size_t span = 0;
+    if (pos < end - 1) {
+      span = frames - i;
+      if (rate > 0) span = std::min(span, static_cast<size_t>((end - 1 - pos) / rate));
+    }
+    if (span > 0) {
+      // Position and step in 32.32 fixed point: cheaper per frame than converting doubles.
+      constexpr double kOne = 4294967296.0;
+      auto fixed = static_cast<uint64_t>(pos * kOne);
+      const auto step = static_cast<uint64_t>(rate * kOne);
+      for (size_t n = 0; n < span; ++n) {
+        const size_t k = fixed >> 32;
+        const float frac = static_cast<float>(fixed & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+        for (int c = 0; c < Channels; ++c) {
+          float a = data[k * Channels + c];
+          float b = data[(k + 1) * Channels + c];
+          add(i + n, c, a + (b - a) * frac, gl, gr);
+        }
+        fixed += step;
       }
-      pos = 0;
+      pos = static_cast<double>(fixed) / kOne;
+    }
+    i += span;
+    if (i < frames) {
+      if (!careful(i)) return finish(true);
+      ++i;
     }
   }
-  v.pos = pos;
-  v.gainLeft = gl;
-  v.gainRight = gr;
+  finish(false);
 }
 
 void AudioMixer::mixVoice(Voice& v, float* out, size_t frames) noexcept {
