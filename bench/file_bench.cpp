@@ -85,11 +85,13 @@ void BM_BareKeyDerivationAndDecryption(benchmark::State& state) {
                       reinterpret_cast<const unsigned char*>(kCipher.saltKey.data()),
                       static_cast<int>(kCipher.saltKey.size()), 1000, EVP_sha1(), 32, key);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, reinterpret_cast<const unsigned char*>(kCipher.viKey.data()));
+    EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key,
+                       reinterpret_cast<const unsigned char*>(kCipher.viKey.data()));
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     int n = 0, tail = 0;
     auto* out = reinterpret_cast<unsigned char*>(plain.data());
-    EVP_DecryptUpdate(ctx, out, &n, reinterpret_cast<const unsigned char*>(sealed.data()), static_cast<int>(sealed.size()));
+    EVP_DecryptUpdate(ctx, out, &n, reinterpret_cast<const unsigned char*>(sealed.data()),
+                      static_cast<int>(sealed.size()));
     EVP_DecryptFinal_ex(ctx, out + n, &tail);
     EVP_CIPHER_CTX_free(ctx);
     benchmark::DoNotOptimize(plain.data());

@@ -16,12 +16,18 @@ std::string directoryOf(const std::string& path) {
 
 const char* stepName(SaveStep step) {
   switch (step) {
-    case SaveStep::Open: return "open";
-    case SaveStep::Write: return "write";
-    case SaveStep::Flush: return "flush";
-    case SaveStep::Close: return "close";
-    case SaveStep::Rename: return "rename";
-    case SaveStep::DirectoryFlush: return "directory flush";
+    case SaveStep::Open:
+      return "open";
+    case SaveStep::Write:
+      return "write";
+    case SaveStep::Flush:
+      return "flush";
+    case SaveStep::Close:
+      return "close";
+    case SaveStep::Rename:
+      return "rename";
+    case SaveStep::DirectoryFlush:
+      return "directory flush";
   }
   return "?";
 }
@@ -75,9 +81,12 @@ void replaceFile(FileSystem& fs, const std::string& path, std::string_view bytes
   if (std::error_code ec = fs.flushDirectory(directoryOf(path))) {
     // The new file is in place but may not survive a power cut: put the old one back.
     SaveError error(SaveStep::DirectoryFlush, ec);
-    if (kept) error.oldIntact = !fs.rename(keep, path);
-    else if (!hadOld) error.oldIntact = !fs.remove(path);
-    else error.oldIntact = false;
+    if (kept)
+      error.oldIntact = !fs.rename(keep, path);
+    else if (!hadOld)
+      error.oldIntact = !fs.remove(path);
+    else
+      error.oldIntact = false;
     throw error;
   }
   if (kept) fs.remove(keep);

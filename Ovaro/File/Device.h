@@ -14,7 +14,9 @@ enum class LogType : int32_t { Info = 1, Error = 2 };
 /// When opened records save themselves besides quitting (a bit set).
 enum class SaveEvent : int32_t { OnQuit = 0, OnPause = 1 };
 
-constexpr bool hasFlag(LogType set, LogType bit) { return (static_cast<int32_t>(set) & static_cast<int32_t>(bit)) != 0; }
+constexpr bool hasFlag(LogType set, LogType bit) {
+  return (static_cast<int32_t>(set) & static_cast<int32_t>(bit)) != 0;
+}
 constexpr bool hasFlag(SaveEvent set, SaveEvent bit) {
   return (static_cast<int32_t>(set) & static_cast<int32_t>(bit)) != 0;
 }

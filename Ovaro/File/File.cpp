@@ -36,8 +36,8 @@ std::string nameOf(const std::string& path) { return std::filesystem::path(path)
 // "<why>; the old file is kept unchanged", after a failed replacement.
 std::string failedWrite(const std::exception& e) {
   const auto* s = dynamic_cast<const SaveError*>(&e);
-  return std::string(e.what()) + (s && !s->oldIntact ? "; the old file could not be put back"
-                                                     : "; the old file is kept unchanged");
+  return std::string(e.what()) +
+         (s && !s->oldIntact ? "; the old file could not be put back" : "; the old file is kept unchanged");
 }
 
 }  // namespace
@@ -90,9 +90,9 @@ void File::open(const std::string& path, const Writer& write, const Reader& read
   }
 
   if (!unreadable.empty() && hasFlag(s.logType, LogType::Error)) {
-    std::string where = movedAside ? "\nThe unreadable file is kept as " + corruptPathOf(path)
-                                   : "\nThe unreadable file could not be moved aside (" + notMoved +
-                                         ") and is left as it was";
+    std::string where = movedAside
+                            ? "\nThe unreadable file is kept as " + corruptPathOf(path)
+                            : "\nThe unreadable file could not be moved aside (" + notMoved + ") and is left as it was";
     engine::DebugLog::error(kUnreadable + unreadable + where);
   }
   if (!writeError.empty()) engine::DebugLog::error("[File] can't write '" + path + "': " + writeError);

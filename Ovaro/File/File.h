@@ -28,16 +28,20 @@ class File {
     const std::string name = fileNameOf<T>(fileName);
     const std::string path = pathOf(name);
     auto record = std::make_shared<T>();
-    open(path, [&] { return recordjson::write(*record); },
-         [&](std::string_view text) {
-           auto loaded = std::make_shared<T>();
-           recordjson::read(*loaded, text, name);
-           record = std::move(loaded);  // only a record read whole replaces the fresh one
-         });
+    open(
+        path, [&] { return recordjson::write(*record); },
+        [&](std::string_view text) {
+          auto loaded = std::make_shared<T>();
+          recordjson::read(*loaded, text, name);
+          record = std::move(loaded);  // only a record read whole replaces the fresh one
+        });
     record->setPath(path);
-    registerRecord(path, [&] { return recordjson::write(*record); }, [record](const char* trigger) {
-      return save(record->path(), [&] { return recordjson::write(*record); }, trigger);
-    });
+    registerRecord(
+        path, [&] { return recordjson::write(*record); },
+        [record](const char* trigger) {
+          return save(
+              record->path(), [&] { return recordjson::write(*record); }, trigger);
+        });
     return record;
   }
 
@@ -46,7 +50,8 @@ class File {
   /// leaves the old file as it was. Returns whether the new file is in place. Main thread.
   template <FileRecord T>
   static bool Save(const T& file) {
-    return save(file.path(), [&] { return recordjson::write(file); }, nullptr);
+    return save(
+        file.path(), [&] { return recordjson::write(file); }, nullptr);
   }
 
   /// The save-file name of T with the name part `fileName`: "(Ovaro.PlayerPrefs).ea".

@@ -5,16 +5,12 @@
 
 namespace Ovaro::PrefsType::detail {
 
-void keyNotFound(const std::string& key) {
-  throw KeyNotFoundError("the key '" + key + "' is not in the store");
-}
+void keyNotFound(const std::string& key) { throw KeyNotFoundError("the key '" + key + "' is not in the store"); }
 
 void assetMissing(const std::string& why) {
   engine::DebugLog::warning("[PlayerPrefs] an asset of the store no longer loads and reads as none: " + why);
 }
 
-void lengthsDiffer(const char* field) {
-  throw engine::DataError("", "", field, "Keys and Values differ in length");
-}
+void lengthsDiffer(const char* field) { throw engine::DataError("", "", field, "Keys and Values differ in length"); }
 
 }  // namespace Ovaro::PrefsType::detail

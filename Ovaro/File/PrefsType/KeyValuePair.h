@@ -54,13 +54,14 @@ struct ValueCodec {
 /// Asset references: an asset that no longer loads (renamed or removed by an update) reads as no
 /// asset, with a warning, instead of making the whole file unreadable.
 template <class A>
-  requires std::is_base_of_v<engine::Asset, A>
+requires std::is_base_of_v<engine::Asset, A>
 struct ValueCodec<std::shared_ptr<A>> {
   static engine::Json write(const std::shared_ptr<A>& v, engine::meta::WriteContext& c) {
     return engine::meta::Codec<std::shared_ptr<A>>::write(v, c);
   }
   static void read(std::shared_ptr<A>& v, const engine::Json& j, engine::meta::ReadContext& c) {
-    const bool reference = j.is_null() || j.is_string() || (j.is_object() && j.contains("asset") && j["asset"].is_string());
+    const bool reference =
+        j.is_null() || j.is_string() || (j.is_object() && j.contains("asset") && j["asset"].is_string());
     if (!reference) c.fail(std::string("expected an asset reference, found ") + j.type_name());
     try {
       engine::meta::Codec<std::shared_ptr<A>>::read(v, j, c);
@@ -71,20 +72,20 @@ struct ValueCodec<std::shared_ptr<A>> {
   }
 };
 
-#define OVARO_NAMED_MEMBERS_CODEC(Type, ...)                                          \
-  template <>                                                                         \
-  struct ValueCodec<Type> {                                                           \
-    static engine::Json write(const Type& v, engine::meta::WriteContext& c) {         \
-      engine::Json j = engine::Json::object();                                        \
+#define OVARO_NAMED_MEMBERS_CODEC(Type, ...)                                             \
+  template <>                                                                            \
+  struct ValueCodec<Type> {                                                              \
+    static engine::Json write(const Type& v, engine::meta::WriteContext& c) {            \
+      engine::Json j = engine::Json::object();                                           \
       auto put = [&](const char* n, const auto& m) { detail::writeMember(j, n, m, c); }; \
-      __VA_ARGS__;                                                                    \
-      return j;                                                                       \
-    }                                                                                 \
-    static void read(Type& v, const engine::Json& j, engine::meta::ReadContext& c) {  \
-      detail::requireObject(j, c);                                                    \
-      auto put = [&](const char* n, auto& m) { detail::readMember(j, n, m, c); };     \
-      __VA_ARGS__;                                                                    \
-    }                                                                                 \
+      __VA_ARGS__;                                                                       \
+      return j;                                                                          \
+    }                                                                                    \
+    static void read(Type& v, const engine::Json& j, engine::meta::ReadContext& c) {     \
+      detail::requireObject(j, c);                                                       \
+      auto put = [&](const char* n, auto& m) { detail::readMember(j, n, m, c); };        \
+      __VA_ARGS__;                                                                       \
+    }                                                                                    \
   };
 
 OVARO_NAMED_MEMBERS_CODEC(engine::Vector2, put("x", v.x), put("y", v.y))

@@ -27,7 +27,8 @@ const CipherSettings kSettings{"01101001011010010110", "011010010110100101", "01
 
 std::string fromHex(std::string_view hex) {
   std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
   return out;
 }
 
@@ -47,7 +48,9 @@ TEST(TextCipher, MatchesIndependentVectorsBothWays) {
       {"", ""},
       {"0123456789abcdef", "AKiA7IU2yb1HAj1XzkPVRA=="},                       // 16 bytes: one block
       {"0123456789abcdefg", "AKiA7IU2yb1HAj1XzkPVRBF6X0fyi0KaP7AvAb6cSX0="},  // 17 bytes: two blocks
-      {"Gr\xc3\xbc\xc3\x9f" "e, \xe4\xb8\x96\xe7\x95\x8c", "qfUHTnH0VDcc7w7H/fFwgw=="},
+      {"Gr\xc3\xbc\xc3\x9f"
+       "e, \xe4\xb8\x96\xe7\x95\x8c",
+       "qfUHTnH0VDcc7w7H/fFwgw=="},
       {"{\"gold\":7}", "IqAYWgr1aljWKI2UTgxVSA=="},
       {k200x.c_str(), k200xBase64},
   };
@@ -70,8 +73,14 @@ TEST(TextCipher, OtherSettingsNeverGiveTheText) {
 
 TEST(TextCipher, RejectsMalformedInput) {
   using namespace std::string_literals;
-  const std::string badBase64[] = {"abc", "ab=c", "a===", "====", "AKiA7IU2yb1HAj1XzkPVRA=\n", "AKiA7IU2yb1H Aj1XzkPVRA=",
-                                   "AKiA7IU2yb1HAj1X-kPVRA==", "AKiA\0U2yb1HAj1XzkPVRA=="s};
+  const std::string badBase64[] = {"abc",
+                                   "ab=c",
+                                   "a===",
+                                   "====",
+                                   "AKiA7IU2yb1HAj1XzkPVRA=\n",
+                                   "AKiA7IU2yb1H Aj1XzkPVRA=",
+                                   "AKiA7IU2yb1HAj1X-kPVRA==",
+                                   "AKiA\0U2yb1HAj1XzkPVRA=="s};
   for (const std::string& t : badBase64) {
     SCOPED_TRACE(t);
     EXPECT_THROW(cipher::decrypt(t, kSettings), FormatError);
@@ -119,7 +128,9 @@ TEST(NrbfString, WritesAndReadsTheOneStringStream) {
 
 TEST(NrbfString, RejectsEveryOtherShape) {
   const std::string good = fromHex(kGoldStream);
-  auto with = [&](size_t at, std::string_view bytes) { return good.substr(0, at) + std::string(bytes) + good.substr(at + bytes.size()); };
+  auto with = [&](size_t at, std::string_view bytes) {
+    return good.substr(0, at) + std::string(bytes) + good.substr(at + bytes.size());
+  };
   const std::string head = good.substr(0, 22);
   struct Case {
     const char* what;

@@ -9,6 +9,7 @@
 #include "Ovaro/File/AtomicFile.h"
 #include "Ovaro/File/File.h"
 #include "Ovaro/File/FileDelegate.h"
+#include "Ovaro/File/FileDemo.h"
 #include "Ovaro/File/FileJob.h"
 #include "Ovaro/File/SaveFormat.h"
 #include "Ovaro/File/Serializable.h"
@@ -41,9 +42,9 @@ ENGINE_TYPE(Sample::Data, "Sample+Data");
 
 namespace {
 
+using engine::LogLevel;
 using tamble::testing::FileTest;
 using tamble::testing::kVectorSettings;
-using engine::LogLevel;
 
 const char* kProgress = "(Progress).ea";
 const char* kDefaults = R"({"gold":5,"speed":0.1,"name":"Ann"})";
@@ -86,10 +87,22 @@ TEST_F(FileTest, ReadsFilesOfAnyCorrectWriter) {
   EXPECT_EQ(log->count(LogLevel::Error), 0u);
 }
 
+TEST_F(FileTest, LeftoversOfASaveCutShortAreIgnoredAndRemoved) {
+  write(kProgress, R"({"gold":9})");
+  write(std::string(kProgress) + ".tmp", R"({"gold":10,"na)");
+  write(std::string(kProgress) + ".keep", R"({"gold":9})");
+  EXPECT_EQ(Progress::instance().gold, 9);
+  EXPECT_FALSE(exists(std::string(kProgress) + ".tmp"));
+  EXPECT_FALSE(exists(std::string(kProgress) + ".keep"));
+}
+
 TEST_F(FileTest, ReadsAnEncipheredFileMadeByTheOpensslCommand) {
   // {"gold":7} under kVectorSettings: see kGoldStream in CipherTest.cpp for how it was made.
-  const std::string stream = std::string("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x06\x01\x00\x00\x00", 22) +
-                             "\x18" "IqAYWgr1aljWKI2UTgxVSA==" "\x0b";
+  const std::string stream =
+      std::string("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x06\x01\x00\x00\x00", 22) +
+      "\x18"
+      "IqAYWgr1aljWKI2UTgxVSA=="
+      "\x0b";
   encipherWith(kVectorSettings);
   write(kProgress, stream);
   EXPECT_EQ(Progress::instance().gold, 7);
@@ -250,7 +263,8 @@ TEST_F(FileTest, AFailedSaveKeepsTheOldFileAndTheNextSaveSucceeds) {
     Progress& p = Progress::instance();
     for (Ovaro::SaveStep step : steps)
       for (int error : errors) {
-        SCOPED_TRACE(std::string(Ovaro::stepName(step)) + ", " + std::strerror(error) + (encrypt ? ", enciphered" : ""));
+        SCOPED_TRACE(std::string(Ovaro::stepName(step)) + ", " + std::strerror(error) +
+                     (encrypt ? ", enciphered" : ""));
         log->clear();
         const std::string before = read(kProgress);
         p.gold += 1;
@@ -296,6 +310,19 @@ TEST_F(FileTest, ARecordThatCannotBeSavedDoesNotStopTheOthers) {
   EXPECT_EQ(read("(Sample+Data).ea"), R"({"seen":true})");
 }
 
+TEST_F(FileTest, TheFileDemoCountsUpFromRunToRun) {
+  for (int run = 0; run < 3; ++run) {
+    world.reset();
+    world = std::make_unique<engine::World>();
+    log->clear();
+    world->make("demo").add<FileDemo>();
+    frames(1);
+    EXPECT_EQ(lines(LogLevel::Info).back(), std::to_string(run));
+    world->sendQuit();
+  }
+  EXPECT_EQ(read("(FileDemo+Data).ea"), R"({"gold":3})");
+}
+
 TEST(FileJob, AFailureInTheWorkerReachesTheWaitingThread) {
   EXPECT_THROW(Ovaro::runFileJob([] { throw std::length_error("inside the job"); }), std::length_error);
   int ran = 0;
@@ -319,7 +346,8 @@ TEST_F(FileTest, AnOpenJobThatThrowsGivesTheDefaultsAndAnErrorLine) {
 TEST_F(FileTest, DevicePathsStayInTheDataDirectory) {
   EXPECT_EQ(Ovaro::Device::filePath("a.ea"), pathOf("a.ea"));
   EXPECT_EQ(Ovaro::Device::path("/elsewhere"), dataDir.path().string());
-  for (const char* bad : {"", ".", "..", "a/b", "/etc/passwd", "a\\b"}) EXPECT_THROW(Ovaro::Device::filePath(bad), std::invalid_argument) << bad;
+  for (const char* bad : {"", ".", "..", "a/b", "/etc/passwd", "a\\b"})
+    EXPECT_THROW(Ovaro::Device::filePath(bad), std::invalid_argument) << bad;
   // The shipped secrets have the lengths the settings expect.
   EXPECT_TRUE(device->PasswordHashVal(device->passwordHash));
   EXPECT_TRUE(device->SaltKeyVal(device->saltKey));

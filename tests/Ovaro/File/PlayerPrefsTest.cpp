@@ -7,15 +7,16 @@
 
 namespace {
 
+using engine::LogLevel;
 using Ovaro::PlayerPrefs;
 using tamble::testing::FileTest;
-using engine::LogLevel;
 
 const char* kFile = "(Ovaro.PlayerPrefs).ea";
 
 std::string emptyStores() {
   std::string j = "{";
-  for (const char* s : {"Int", "String", "Float", "Bool", "Quaternion", "Vector2", "Vector3", "Sprite", "Color", "Color32"})
+  for (const char* s :
+       {"Int", "String", "Float", "Bool", "Quaternion", "Vector2", "Vector3", "Sprite", "Color", "Color32"})
     j += std::string(j.size() > 1 ? "," : "") + "\"" + s + "\":{\"Keys\":[],\"Values\":[]}";
   return j + "}";
 }
@@ -108,15 +109,14 @@ TEST_F(FileTest, TheIndexerReadsKnownKeysAndNeverAddsOnes) {
   EXPECT_TRUE(store.Values.empty());
 }
 
-const char* kEveryStore =
-    R"({"Int":{"Keys":["i"],"Values":[-3]},"String":{"Keys":["s"],"Values":["é \"q\""]},)"
-    R"("Float":{"Keys":["f"],"Values":[0.1]},"Bool":{"Keys":["b"],"Values":[true]},)"
-    R"("Quaternion":{"Keys":["q"],"Values":[{"x":0.0,"y":0.0,"z":0.5,"w":0.25}]},)"
-    R"("Vector2":{"Keys":["v2"],"Values":[{"x":1.5,"y":-2.0}]},)"
-    R"("Vector3":{"Keys":["v3"],"Values":[{"x":1.0,"y":2.0,"z":3.0}]},)"
-    R"("Sprite":{"Keys":["sp"],"Values":[null]},)"
-    R"("Color":{"Keys":["c"],"Values":[{"r":1.0,"g":0.5,"b":0.0,"a":1.0}]},)"
-    R"("Color32":{"Keys":["c32"],"Values":[{"r":255,"g":128,"b":0,"a":7}]}})";
+const char* kEveryStore = R"({"Int":{"Keys":["i"],"Values":[-3]},"String":{"Keys":["s"],"Values":["é \"q\""]},)"
+                          R"("Float":{"Keys":["f"],"Values":[0.1]},"Bool":{"Keys":["b"],"Values":[true]},)"
+                          R"("Quaternion":{"Keys":["q"],"Values":[{"x":0.0,"y":0.0,"z":0.5,"w":0.25}]},)"
+                          R"("Vector2":{"Keys":["v2"],"Values":[{"x":1.5,"y":-2.0}]},)"
+                          R"("Vector3":{"Keys":["v3"],"Values":[{"x":1.0,"y":2.0,"z":3.0}]},)"
+                          R"("Sprite":{"Keys":["sp"],"Values":[null]},)"
+                          R"("Color":{"Keys":["c"],"Values":[{"r":1.0,"g":0.5,"b":0.0,"a":1.0}]},)"
+                          R"("Color32":{"Keys":["c32"],"Values":[{"r":255,"g":128,"b":0,"a":7}]}})";
 
 TEST_F(FileTest, TheStoresReachTheFileAtQuitAndReadBack) {
   PlayerPrefs& p = PlayerPrefs::instance();
@@ -169,7 +169,8 @@ TEST_F(FileTest, BrokenStoresMakeTheFileUnreadable) {
 }
 
 TEST_F(FileTest, ASpriteThatNoLongerLoadsReadsAsNone) {
-  write(kFile, R"({"Int":{"Keys":["kept"],"Values":[1]},"Sprite":{"Keys":["s"],"Values":[{"asset":"sprites/gone.png"}]}})");
+  write(kFile,
+        R"({"Int":{"Keys":["kept"],"Values":[1]},"Sprite":{"Keys":["s"],"Values":[{"asset":"sprites/gone.png"}]}})");
   EXPECT_EQ(PlayerPrefs::GetInt("kept", 0), 1);
   EXPECT_EQ(PlayerPrefs::instance().Sprite.get("s"), nullptr);
   EXPECT_EQ(log->count(LogLevel::Warning), 1u);
