@@ -21,6 +21,12 @@ void Collider2D::shapeChanged() {
   if (proxy_ >= 0) World::current().service<Physics2D>().changed(*this);
 }
 
+uint64_t Collider2D::placementStamp() const {
+  uint64_t sum = 0;
+  for (const Transform* t = &transform(); t; t = t->parent()) sum += t->version();
+  return sum;
+}
+
 void BoxCollider2D::setSize(Vector2 size) {
   size_ = size;
   shapeChanged();
@@ -32,9 +38,10 @@ void BoxCollider2D::refreshShape() {
   Vector3 s = t.lossyScale();
   center_ = {c.x, c.y};
   half_ = {std::fabs(size_.x * s.x) * 0.5f, std::fabs(size_.y * s.y) * 0.5f};
-  float angle = t.rotation().zDegrees() * 3.14159265358979f / 180.0f;
-  axis_ = {std::cos(angle), std::sin(angle)};
-  if (std::fabs(axis_.y) < 1e-7f) axis_ = {axis_.x < 0 ? -1.0f : 1.0f, 0};  // keep unturned boxes exact
+  // The box's x axis in the world: the transform's turn about z (exact for unturned boxes).
+  Vector3 ax = t.rotation().rotate({1, 0, 0});
+  float len = std::sqrt(ax.x * ax.x + ax.y * ax.y);
+  axis_ = len > 1e-6f ? Vector2{ax.x / len, ax.y / len} : Vector2{1, 0};
   // Half extents of the turned box along the world axes.
   float ex = std::fabs(axis_.x) * half_.x + std::fabs(axis_.y) * half_.y;
   float ey = std::fabs(axis_.y) * half_.x + std::fabs(axis_.x) * half_.y;

@@ -32,6 +32,9 @@ class Collider2D : public Component {
   void onDisable() override;
   /// Recomputes the world shape and bounds from the transform.
   virtual void refreshShape() = 0;
+  /// The sum of the placement versions of the transform and its parents: it changes exactly when
+  /// one of them moves, turns, scales or is re-parented, and costs no trigonometry to read.
+  [[nodiscard]] uint64_t placementStamp() const;
   void shapeChanged();
   Vector2 offset_{};
   Rect bounds_;
@@ -39,7 +42,8 @@ class Collider2D : public Component {
  private:
   friend class Physics2D;
   int proxy_ = -1;
-  uint64_t order_ = 0;  // registration order: the tie-break between hits at equal distances
+  uint64_t order_ = 0;
+  uint64_t stamp_ = 0;  // registration order: the tie-break between hits at equal distances
 };
 
 /// A box of `size` (local units, times the world scale) centred on the transform plus `offset`.

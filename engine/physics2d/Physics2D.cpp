@@ -70,6 +70,7 @@ RaycastHit2D Physics2D::raycast(Vector2 origin, Vector2 direction, float distanc
 }
 
 void Physics2D::place(Collider2D& c) {
+  c.stamp_ = c.placementStamp();
   c.refreshShape();
   b2AABB box = toAabb(c.bounds_);
   if (c.proxy_ < 0) c.proxy_ = tree_.CreateProxy(box, &c);
@@ -97,6 +98,9 @@ void Physics2D::refresh() {
   if (now == seenChange_) return;
   seenChange_ = now;
   for (Collider2D* c : colliders_) {
+    uint64_t stamp = c->placementStamp();
+    if (stamp == c->stamp_) continue;
+    c->stamp_ = stamp;
     Rect before = c->bounds_;
     c->refreshShape();
     if (c->bounds_ == before) continue;
