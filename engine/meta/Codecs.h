@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,24 @@ struct Codec<std::vector<V>> {
     }
     ctx.field = field;
     v = std::move(out);
+  }
+};
+
+// An optional value: null for none, the value's own form otherwise.
+template <class V>
+  requires HasCodec<V>
+struct Codec<std::optional<V>> {
+  static Json write(const std::optional<V>& v, WriteContext& ctx) {
+    return v ? Json(Codec<V>::write(*v, ctx)) : Json(nullptr);
+  }
+  static void read(std::optional<V>& v, const Json& j, ReadContext& ctx) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    V x{};
+    Codec<V>::read(x, j, ctx);
+    v = std::move(x);
   }
 };
 
