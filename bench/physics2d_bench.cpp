@@ -53,8 +53,10 @@ int64_t runQueries(Field& f, int64_t count) {
       auto& t = f.boxes[static_cast<size_t>(k) % f.boxes.size()]->transform();
       t.setPosition(t.position() + engine::Vector3{0, (k & 1) ? 0.01f : -0.01f, 0});
     }
-    if (kTree) found += threeRays([&](auto o, auto d, float l) { return physics.cast(o, d, l); }, checkPoint(k));
-    else found += threeRays([&](auto o, auto d, float l) { return physics.castScan(o, d, l); }, checkPoint(k));
+    if (kTree)
+      found += threeRays([&](auto o, auto d, float l) { return physics.cast(o, d, l); }, checkPoint(k));
+    else
+      found += threeRays([&](auto o, auto d, float l) { return physics.castScan(o, d, l); }, checkPoint(k));
   }
   return found;
 }

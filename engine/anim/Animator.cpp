@@ -13,12 +13,18 @@ namespace engine {
 
 bool AnimatorCondition::holds(int v) const {
   switch (op) {
-    case Op::Equal: return v == value;
-    case Op::NotEqual: return v != value;
-    case Op::Greater: return v > value;
-    case Op::Less: return v < value;
-    case Op::GreaterOrEqual: return v >= value;
-    case Op::LessOrEqual: return v <= value;
+    case Op::Equal:
+      return v == value;
+    case Op::NotEqual:
+      return v != value;
+    case Op::Greater:
+      return v > value;
+    case Op::Less:
+      return v < value;
+    case Op::GreaterOrEqual:
+      return v >= value;
+    case Op::LessOrEqual:
+      return v <= value;
   }
   return false;
 }
@@ -124,10 +130,6 @@ void Animator::onWake() {
   evaluate();
 }
 
-void Animator::onEnable() {
-  if (state_ == -2) evaluate();
-}
-
 void Animator::onTick() {
   if (state_ < 0) return;
   const AnimatorState& s = states[static_cast<size_t>(state_)];
@@ -153,11 +155,15 @@ void Animator::onTick() {
 }
 
 void AnimatorParameter::describe(meta::TypeBuilder<AnimatorParameter>& t) {
-  t.field("name", &AnimatorParameter::name).field("type", &AnimatorParameter::type).field("value", &AnimatorParameter::value);
+  t.field("name", &AnimatorParameter::name)
+      .field("type", &AnimatorParameter::type)
+      .field("value", &AnimatorParameter::value);
 }
 
 void AnimatorCondition::describe(meta::TypeBuilder<AnimatorCondition>& t) {
-  t.field("parameter", &AnimatorCondition::parameter).field("op", &AnimatorCondition::op).field("value", &AnimatorCondition::value);
+  t.field("parameter", &AnimatorCondition::parameter)
+      .field("op", &AnimatorCondition::op)
+      .field("value", &AnimatorCondition::value);
 }
 
 void AnimatorState::describe(meta::TypeBuilder<AnimatorState>& t) {
@@ -171,7 +177,9 @@ void AnimatorState::describe(meta::TypeBuilder<AnimatorState>& t) {
 }
 
 void Animator::describe(meta::TypeBuilder<Animator>& t) {
-  t.field("parameters", &Animator::parameters).field("states", &Animator::states).field("useRealTime", &Animator::useRealTime);
+  t.field("parameters", &Animator::parameters)
+      .field("states", &Animator::states)
+      .field("useRealTime", &Animator::useRealTime);
 }
 
 }  // namespace engine

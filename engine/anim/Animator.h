@@ -43,12 +43,12 @@ struct AnimatorCondition {
 struct AnimatorState {
   static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
   std::string name;
-  std::vector<AnimatorCondition> when;  // all must hold; none: always
+  std::vector<AnimatorCondition> when;          // all must hold; none: always
   std::vector<std::shared_ptr<Sprite>> frames;  // none: the authored sprite; one: a still; more: a flip-book
-  float frameRate = 10;  // frames per second
-  bool loop = true;      // otherwise the last frame holds
-  Color tint{kUnset, kUnset, kUnset, kUnset};  // unset: the authored colour
-  Vector3 scale{kUnset, kUnset, kUnset};       // times the authored local scale; unset: as authored
+  float frameRate = 10;                         // frames per second
+  bool loop = true;                             // otherwise the last frame holds
+  Color tint{kUnset, kUnset, kUnset, kUnset};   // unset: the authored colour
+  Vector3 scale{kUnset, kUnset, kUnset};        // times the authored local scale; unset: as authored
   static void describe(meta::TypeBuilder<AnimatorState>& t);
 };
 
@@ -79,7 +79,6 @@ class Animator : public Component {
 
  protected:
   void onWake() override;
-  void onEnable() override;
   void onTick() override;
 
  private:

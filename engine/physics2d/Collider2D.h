@@ -56,8 +56,7 @@ class BoxCollider2D : public Collider2D {
   [[nodiscard]] Vector2 worldCenter() const { return center_; }
   [[nodiscard]] Vector2 worldHalfSize() const { return half_; }
 
-  bool intersect(Vector2 origin, Vector2 direction, float maxDistance, float& distance,
-                 Vector2& normal) const override;
+  bool intersect(Vector2 origin, Vector2 direction, float maxDistance, float& distance, Vector2& normal) const override;
   [[nodiscard]] bool containsPoint(Vector2 p) const override;
 
   static void describe(meta::TypeBuilder<BoxCollider2D>& t);

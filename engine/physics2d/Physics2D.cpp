@@ -73,8 +73,10 @@ void Physics2D::place(Collider2D& c) {
   c.stamp_ = c.placementStamp();
   c.refreshShape();
   b2AABB box = toAabb(c.bounds_);
-  if (c.proxy_ < 0) c.proxy_ = tree_.CreateProxy(box, &c);
-  else tree_.MoveProxy(c.proxy_, box, b2Vec2(0, 0));
+  if (c.proxy_ < 0)
+    c.proxy_ = tree_.CreateProxy(box, &c);
+  else
+    tree_.MoveProxy(c.proxy_, box, b2Vec2(0, 0));
 }
 
 void Physics2D::add(Collider2D& c) {

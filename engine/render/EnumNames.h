@@ -35,14 +35,12 @@ struct NamedEnumCodec {
 }  // namespace engine::meta
 
 /// Declares the names of an enum's values 0, 1, 2, ... for data files. Use at global scope.
-#define ENGINE_ENUM_NAMES(E, ...)                                                                  \
-  template <>                                                                                      \
-  struct engine::meta::Codec<E> {                                                                  \
-    static constexpr std::array kNames{__VA_ARGS__};                                               \
-    static Json write(E v, WriteContext&) {                                                        \
-      return NamedEnumCodec<E, kNames.size()>::write(v, kNames);                                   \
-    }                                                                                              \
-    static void read(E& v, const Json& j, ReadContext& ctx) {                                      \
-      NamedEnumCodec<E, kNames.size()>::read(v, j, ctx, kNames);                                   \
-    }                                                                                              \
+#define ENGINE_ENUM_NAMES(E, ...)                                                                        \
+  template <>                                                                                            \
+  struct engine::meta::Codec<E> {                                                                        \
+    static constexpr std::array kNames{__VA_ARGS__};                                                     \
+    static Json write(E v, WriteContext&) { return NamedEnumCodec<E, kNames.size()>::write(v, kNames); } \
+    static void read(E& v, const Json& j, ReadContext& ctx) {                                            \
+      NamedEnumCodec<E, kNames.size()>::read(v, j, ctx, kNames);                                         \
+    }                                                                                                    \
   }

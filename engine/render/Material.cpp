@@ -36,7 +36,8 @@ std::shared_ptr<Material> Material::loadAsset(const Json&, const std::filesystem
   std::ifstream in(file);
   if (!in) throw std::runtime_error("cannot open material '" + file.string() + "'");
   Json j = Json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) throw std::runtime_error("material '" + file.string() + "' is not a JSON object");
+  if (j.is_discarded() || !j.is_object())
+    throw std::runtime_error("material '" + file.string() + "' is not a JSON object");
   auto m = std::make_shared<Material>();
   for (auto& [key, v] : j.items()) {
     if (key == "shader") {

@@ -28,7 +28,9 @@ void Renderer::onEnable() {
 void Renderer::onDisable() { World::current().service<Renderables>().remove(*this); }
 
 void Renderer::describe(meta::TypeBuilder<Renderer>& t) {
-  t.field("visible", &Renderer::visible).field("sortOrder", &Renderer::sortOrder).field("material", &Renderer::sharedMaterial);
+  t.field("visible", &Renderer::visible)
+      .field("sortOrder", &Renderer::sortOrder)
+      .field("material", &Renderer::sharedMaterial);
 }
 
 void Renderables::drawOrder(std::vector<Renderer*>& out) const {

@@ -14,7 +14,8 @@ Rect Sprite::uv() const {
 std::shared_ptr<Sprite> Sprite::make(std::shared_ptr<Texture> texture, Rect rect, float pixelsPerUnit, Vector2 pivot) {
   if (!texture) throw std::invalid_argument("a sprite needs a texture");
   if (!(pixelsPerUnit > 0)) throw std::invalid_argument("pixelsPerUnit must be positive");
-  if (rect.w == 0 && rect.h == 0) rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+  if (rect.w == 0 && rect.h == 0)
+    rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
   if (!(rect.x >= 0 && rect.y >= 0 && rect.w > 0 && rect.h > 0 && rect.x + rect.w <= texture->width() &&
         rect.y + rect.h <= texture->height()))
     throw std::invalid_argument("sprite rectangle [" + std::to_string(rect.x) + ", " + std::to_string(rect.y) + ", " +
@@ -33,7 +34,9 @@ std::shared_ptr<Sprite> Sprite::loadAsset(const Json& spec, const std::filesyste
   auto floats = [&](const char* key, size_t n, float* out) {
     if (!spec.contains(key)) return false;
     const Json& a = spec[key];
-    if (!a.is_array() || a.size() != n) throw std::runtime_error(std::string("sprite option '") + key + "' must be an array of " + std::to_string(n) + " numbers");
+    if (!a.is_array() || a.size() != n)
+      throw std::runtime_error(std::string("sprite option '") + key + "' must be an array of " + std::to_string(n) +
+                               " numbers");
     for (size_t i = 0; i < n; ++i) {
       if (!a[i].is_number()) throw std::runtime_error(std::string("sprite option '") + key + "' must hold numbers");
       out[i] = a[i].get<float>();

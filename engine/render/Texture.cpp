@@ -47,9 +47,9 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
 
 void Texture::setPixels(std::vector<uint8_t> rgba) {
   if (rgba.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4)
-    throw std::invalid_argument("texture of " + std::to_string(width_) + " x " + std::to_string(height_) +
-                                " needs " + std::to_string(static_cast<size_t>(width_) * height_ * 4) +
-                                " bytes, got " + std::to_string(rgba.size()));
+    throw std::invalid_argument("texture of " + std::to_string(width_) + " x " + std::to_string(height_) + " needs " +
+                                std::to_string(static_cast<size_t>(width_) * height_ * 4) + " bytes, got " +
+                                std::to_string(rgba.size()));
   pixels_ = std::move(rgba);
   ++version_;
 }

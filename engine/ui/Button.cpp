@@ -22,10 +22,14 @@ Button::State Button::state() const {
 
 Color Button::stateColor() const {
   switch (state()) {
-    case State::Pressed: return pressedColor;
-    case State::Selected: return selectedColor;
-    case State::Disabled: return disabledColor;
-    case State::Normal: break;
+    case State::Pressed:
+      return pressedColor;
+    case State::Selected:
+      return selectedColor;
+    case State::Disabled:
+      return disabledColor;
+    case State::Normal:
+      break;
   }
   return normalColor;
 }

@@ -122,7 +122,8 @@ void addElement(std::vector<DrawItem>& out, const ui::UIElement& e) {
   using namespace ui;
   if (auto* img = dynamic_cast<const Image*>(&e)) {
     Patch p = spritePatch(img->sprite.get(), e.localRect());
-    crop(p, img->fillAmount(), img->fillMethod == Image::FillMethod::Vertical, img->fillOrigin == Image::FillOrigin::End);
+    crop(p, img->fillAmount(), img->fillMethod == Image::FillMethod::Vertical,
+         img->fillOrigin == Image::FillOrigin::End);
     if (p.r.w > 0 && p.r.h > 0)
       out.push_back(quad(&e, e.transform(), p, img->sprite ? img->sprite->texture.get() : nullptr, img->drawColor()));
   } else if (auto* s = dynamic_cast<const Slider*>(&e)) {
@@ -154,9 +155,12 @@ void DrawList::build(World& world) {
   world.service<Renderables>().drawOrder(renderers_);
   for (Renderer* r : renderers_) {
     if (!r->shown()) continue;
-    if (auto* s = dynamic_cast<SpriteRenderer*>(r)) addSprite(items_, *s);
-    else if (auto* m = dynamic_cast<MeshRenderer*>(r)) addMesh(items_, *m);
-    else if (auto* fx = dynamic_cast<ParticleEffect*>(r)) addParticles(items_, *fx);
+    if (auto* s = dynamic_cast<SpriteRenderer*>(r))
+      addSprite(items_, *s);
+    else if (auto* m = dynamic_cast<MeshRenderer*>(r))
+      addMesh(items_, *m);
+    else if (auto* fx = dynamic_cast<ParticleEffect*>(r))
+      addParticles(items_, *fx);
   }
   world.service<ui::EventSystem>().drawOrder(elements_);
   for (ui::UIElement* e : elements_) addElement(items_, *e);

@@ -180,8 +180,10 @@ void EventSystem::processInput() {
     if (!k.down) continue;
     for (const auto& [key, name] : keys_)
       if (key == k.key) {
-        if (name.empty()) clickSelected();
-        else clickNamed(name);
+        if (name.empty())
+          clickSelected();
+        else
+          clickNamed(name);
       }
   }
 }

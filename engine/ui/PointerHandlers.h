@@ -9,9 +9,9 @@
 namespace engine::ui {
 
 struct PointerEventData {
-  Vector2 position;       // screen pixels, origin at the bottom left
-  Vector2 pressPosition;  // where the press began
-  int pointer = 0;        // 0 for the mouse, touch ids otherwise; -1 for EventSystem::click
+  Vector2 position;          // screen pixels, origin at the bottom left
+  Vector2 pressPosition;     // where the press began
+  int pointer = 0;           // 0 for the mouse, touch ids otherwise; -1 for EventSystem::click
   Ref<SceneObject> pressed;  // the object that took the press
   Ref<SceneObject> current;  // the UI object under the pointer now (none when off every element)
 };

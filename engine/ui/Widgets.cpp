@@ -39,8 +39,10 @@ void Text::describe(meta::TypeBuilder<Text>& t) {
 
 void Slider::apply(float v, bool notify) {
   if (std::isnan(v)) v = min_;
-  if (v < min_) v = min_;
-  else if (v > max_) v = max_;
+  if (v < min_)
+    v = min_;
+  else if (v > max_)
+    v = max_;
   if (whole_) v = std::round(v);
   if (v == value_) return;
   value_ = v;

@@ -1,10 +1,11 @@
 // Animators: parameters select authored states in order; states show sprites, flip-books, tints and
 // scales on the sprite renderer or UI image of their object.
+#include "engine/anim/Animator.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
@@ -43,13 +44,16 @@ class AnimatorTest : public WorldTest {
 
 TEST_F(AnimatorTest, GradesAndMissesLookDifferent) {
   load(R"({"name": "Result", "scale": [2, 2, 1], "components": [
-    {"type": "SpriteRenderer", "fields": {"sprite": )" + frame(0) + R"(, "color": [1, 1, 1, 0.5]}},
+    {"type": "SpriteRenderer", "fields": {"sprite": )" +
+       frame(0) + R"(, "color": [1, 1, 1, 0.5]}},
     {"type": "Animator", "fields": {"parameters": [{"name": "Check", "type": "Int"}], "states": [
-      {"name": "Grade1", "when": [{"parameter": "Check", "value": 1}], "frames": [)" + frame(1) +
+      {"name": "Grade1", "when": [{"parameter": "Check", "value": 1}], "frames": [)" +
+       frame(1) +
        R"(], "tint": [1, 1, 0, 1]},
-      {"name": "Grade2", "when": [{"parameter": "Check", "value": 2}], "frames": [)" + frame(2) + R"(]},
-      {"name": "Miss", "when": [{"parameter": "Check", "value": 3}], "frames": [)" + frame(3) +
-       R"(], "scale": [1.5, 1.5, 1]}]}}]})");
+      {"name": "Grade2", "when": [{"parameter": "Check", "value": 2}], "frames": [)" +
+       frame(2) + R"(]},
+      {"name": "Miss", "when": [{"parameter": "Check", "value": 3}], "frames": [)" +
+       frame(3) + R"(], "scale": [1.5, 1.5, 1]}]}}]})");
   auto* anim = world->findFirst<Animator>();
   auto* r = world->findFirst<SpriteRenderer>();
   ASSERT_TRUE(anim && r);
@@ -81,10 +85,13 @@ TEST_F(AnimatorTest, GradesAndMissesLookDifferent) {
 
 TEST_F(AnimatorTest, BackgroundCharactersDanceOrStandStill) {
   load(R"({"name": "Boy", "components": [
-    {"type": "Image", "fields": {"sprite": )" + frame(7) + R"(}},
+    {"type": "Image", "fields": {"sprite": )" +
+       frame(7) + R"(}},
     {"type": "Animator", "fields": {"parameters": [{"name": "Stop", "type": "Bool", "value": 1}], "states": [
-      {"name": "Stand", "when": [{"parameter": "Stop"}], "frames": [)" + frame(0) + R"(]},
-      {"name": "Dance", "frames": [)" + frame(4) + "," + frame(5) + "," + frame(6) + R"(], "frameRate": 10}]}}]})");
+      {"name": "Stand", "when": [{"parameter": "Stop"}], "frames": [)" +
+       frame(0) + R"(]},
+      {"name": "Dance", "frames": [)" +
+       frame(4) + "," + frame(5) + "," + frame(6) + R"(], "frameRate": 10}]}}]})");
   auto* anim = world->findFirst<Animator>();
   auto* img = world->findFirst<ui::Image>();
   ASSERT_TRUE(anim && img);
@@ -118,13 +125,15 @@ TEST_F(AnimatorTest, TheFirstStateWhoseConditionsHoldWins) {
   auto& r = o.add<SpriteRenderer>();
   r.color = Color::white();
   auto& anim = o.add<Animator>();
-  anim.parameters = {{"Pass", AnimatorParameter::Type::Bool, 0}, {"Miss", AnimatorParameter::Type::Bool, 0},
+  anim.parameters = {{"Pass", AnimatorParameter::Type::Bool, 0},
+                     {"Miss", AnimatorParameter::Type::Bool, 0},
                      {"Level", AnimatorParameter::Type::Int, 0}};
   using Op = AnimatorCondition::Op;
   AnimatorState pass{"Pass", {{"Pass", Op::Equal, 1}}, {}, 10, true, {0, 1, 0, 1}, {NAN, NAN, NAN}};
   AnimatorState miss{"Miss", {{"Miss", Op::Equal, 1}}, {}, 10, true, {1, 0, 0, 1}, {NAN, NAN, NAN}};
-  AnimatorState high{"High", {{"Level", Op::GreaterOrEqual, 3}, {"Level", Op::NotEqual, 5}}, {}, 10, true,
-                     {0, 0, 1, 1}, {NAN, NAN, NAN}};
+  AnimatorState high{
+      "High",         {{"Level", Op::GreaterOrEqual, 3}, {"Level", Op::NotEqual, 5}}, {}, 10, true, {0, 0, 1, 1},
+      {NAN, NAN, NAN}};
   anim.states = {pass, miss, high};
   anim.evaluate();
   anim.setBool("Miss", true);
@@ -155,7 +164,8 @@ TEST_F(AnimatorTest, TheFirstStateWhoseConditionsHoldWins) {
 TEST_F(AnimatorTest, AFlipBookThatDoesNotLoopHoldsItsLastFrame) {
   load(R"({"name": "Burst", "components": [{"type": "SpriteRenderer"},
     {"type": "Animator", "fields": {"states": [{"name": "Once", "loop": false, "frameRate": 20,
-      "frames": [)" + frame(1) + "," + frame(2) + "," + frame(3) + R"(]}]}}]})");
+      "frames": [)" +
+       frame(1) + "," + frame(2) + "," + frame(3) + R"(]}]}}]})");
   auto* r = world->findFirst<SpriteRenderer>();
   run(1);
   EXPECT_EQ(frameOf(r->sprite), 3);

@@ -84,10 +84,10 @@ TEST_F(RaycastTest, AColliderWhollyBetweenThreeRaysIsNotFound) {
     frames(1);
     return found;
   };
-  EXPECT_EQ(probe(0.85f, 1), 0);    // spans 0.35 .. 1.35: between the middle and the upper ray
+  EXPECT_EQ(probe(0.85f, 1), 0);     // spans 0.35 .. 1.35: between the middle and the upper ray
   EXPECT_EQ(probe(0.85f, 1.7f), 2);  // spans 0 .. 1.7: touches both rays with its edges
-  EXPECT_EQ(probe(-1.3f, 1), 1);    // spans -1.8 .. -0.8: the lower ray only
-  EXPECT_EQ(probe(-2.3f, 1), 0);    // spans -2.8 .. -1.8: below the lower ray
+  EXPECT_EQ(probe(-1.3f, 1), 1);     // spans -1.8 .. -0.8: the lower ray only
+  EXPECT_EQ(probe(-2.3f, 1), 0);     // spans -2.8 .. -1.8: below the lower ray
 }
 
 TEST_F(RaycastTest, CollidersMoveWithTheirTransformsAndLeaveWhenDisabled) {

@@ -47,7 +47,7 @@ TEST_F(RenderTest, TexturesDecodePngFilesIntoPixels) {
   EXPECT_EQ(t->pixel(0, 0), (Color{1, 0, 0, 1}));
   EXPECT_EQ(t->pixel(2, 0), (Color{0, 0, 1, 1}));
   EXPECT_EQ(t->pixel(1, 1), Color::clear());
-  EXPECT_EQ(t->pixel(9, 0), Color::clear());  // outside
+  EXPECT_EQ(t->pixel(9, 0), Color::clear());                 // outside
   EXPECT_EQ(Assets::load<Texture>("sprites/sheet.png"), t);  // cached
 
   write("sprites/broken.png", "\x89PNG\r\n\x1a\n not really");
@@ -62,8 +62,8 @@ TEST_F(RenderTest, SpritesAreRectanglesOfTextures) {
   auto whole = Assets::load<Sprite>("sprites/sheet.png");
   EXPECT_EQ(whole->rect, (Rect{0, 0, 4, 2}));
   EXPECT_FLOAT_EQ(whole->worldSize().x, 0.04f);  // 100 pixels a unit
-  auto blue = Assets::loadSpec<Sprite>(Json{{"asset", "sprites/sheet.png"}, {"rect", {2, 0, 1, 1}},
-                                            {"pixelsPerUnit", 1}, {"name", "blue"}});
+  auto blue = Assets::loadSpec<Sprite>(
+      Json{{"asset", "sprites/sheet.png"}, {"rect", {2, 0, 1, 1}}, {"pixelsPerUnit", 1}, {"name", "blue"}});
   EXPECT_EQ(blue->texture, Assets::load<Texture>("sprites/sheet.png"));  // one texture for every sprite of a sheet
   EXPECT_EQ(blue->name, "blue");
   EXPECT_EQ(blue->uv(), (Rect{0.5f, 0, 0.25f, 0.5f}));

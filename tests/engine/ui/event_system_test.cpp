@@ -25,7 +25,9 @@ namespace {
 std::vector<std::string>* g_journal = nullptr;
 
 // Any component can take pointer steps; this one writes them down.
-class StepJournal : public Component, public PointerPressHandler, public PointerReleaseHandler,
+class StepJournal : public Component,
+                    public PointerPressHandler,
+                    public PointerReleaseHandler,
                     public PointerClickHandler {
  public:
   void onPointerPress(PointerEventData& e) override { note("press", e); }
