@@ -286,6 +286,22 @@ TEST_F(FileTest, AFailedSaveKeepsTheOldFileAndTheNextSaveSucceeds) {
   }
 }
 
+// Every rename fails, as on a file system that went read-only.
+class NoRenames : public Ovaro::FileSystem {
+ public:
+  std::error_code rename(const std::string&, const std::string&) override {
+    return std::make_error_code(std::errc::read_only_file_system);
+  }
+};
+
+TEST_F(FileTest, UnreadableBytesThatCannotBeMovedAsideAreNeverOverwritten) {
+  write(kProgress, "garbage");
+  Ovaro::FileSystem::install(std::make_shared<NoRenames>());
+  EXPECT_EQ(Progress::instance().gold, 5);
+  EXPECT_EQ(read(kProgress), "garbage");
+  EXPECT_TRUE(log->contains("could not be moved aside"));
+}
+
 TEST_F(FileTest, AFailedFirstWriteLeavesNoFileAndTheRecordWorksInMemory) {
   Ovaro::FileSystem::install(std::make_shared<FailingFileSystem>(Ovaro::SaveStep::DirectoryFlush, EIO));
   Progress& p = Progress::instance();
