@@ -10,11 +10,12 @@ namespace engine {
 namespace {
 
 std::shared_ptr<Texture> finishRead(png_image& img) {
-  if (img.width == 0 || img.height == 0 || img.width > Texture::kMaxSide || img.height > Texture::kMaxSide) {
+  if (img.width == 0 || img.height == 0 || img.width > Texture::kMaxSide || img.height > Texture::kMaxSide ||
+      static_cast<uint64_t>(img.width) * img.height > Texture::kMaxPixels) {
     png_image_free(&img);
     throw std::runtime_error("PNG image of " + std::to_string(img.width) + " x " + std::to_string(img.height) +
                              " pixels is outside the supported sizes (1 to " + std::to_string(Texture::kMaxSide) +
-                             " a side)");
+                             " a side, " + std::to_string(Texture::kMaxPixels) + " pixels)");
   }
   img.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(img));

@@ -15,6 +15,8 @@ class Texture : public Asset {
  public:
   /// The largest side accepted from a file: a hostile header cannot make us allocate gigabytes.
   static constexpr uint32_t kMaxSide = 16384;
+  /// And the most pixels (256 MiB decoded).
+  static constexpr uint64_t kMaxPixels = 64ull << 20;
 
   [[nodiscard]] int width() const { return width_; }
   [[nodiscard]] int height() const { return height_; }

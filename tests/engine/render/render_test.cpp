@@ -58,6 +58,45 @@ TEST_F(RenderTest, TexturesDecodePngFilesIntoPixels) {
   EXPECT_THROW(Texture::fromPixels(2, 2, std::vector<uint8_t>(15)), std::invalid_argument);
 }
 
+// A PNG signature, a well-formed header chunk claiming `w` x `h` pixels and an empty data chunk.
+std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto chunk = [&](const char* type, std::vector<uint8_t> data) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(data.size() >> s));
+    size_t start = b.size();
+    b.insert(b.end(), type, type + 4);
+    b.insert(b.end(), data.begin(), data.end());
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = start; i < b.size(); ++i) {
+      crc ^= b[i];
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    crc ^= 0xffffffffu;
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(crc >> s));
+  };
+  std::vector<uint8_t> ihdr;
+  for (uint32_t v : {w, h})
+    for (int s = 24; s >= 0; s -= 8) ihdr.push_back(static_cast<uint8_t>(v >> s));
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
+  chunk("IHDR", ihdr);
+  chunk("IDAT", {});
+  return b;
+}
+
+TEST_F(RenderTest, OversizedImagesAreRefusedBeforeAnyPixelIsAllocated) {
+  for (auto [w, h] : {std::pair<uint32_t, uint32_t>{20000, 1}, {16384, 16384}}) {
+    auto bytes = pngHeader(w, h);
+    try {
+      Texture::decodePng(bytes.data(), bytes.size());
+      FAIL() << w << " x " << h << " was accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("outside the supported sizes"), std::string::npos) << e.what();
+    }
+  }
+  auto small = pngHeader(2, 2);  // a sound header without image data: fails in decoding, not in sizing
+  EXPECT_THROW(Texture::decodePng(small.data(), small.size()), std::runtime_error);
+}
+
 TEST_F(RenderTest, SpritesAreRectanglesOfTextures) {
   auto whole = Assets::load<Sprite>("sprites/sheet.png");
   EXPECT_EQ(whole->rect, (Rect{0, 0, 4, 2}));
