@@ -294,7 +294,14 @@ template <class T>
 struct Registrar {
   explicit Registrar(const char* fullName) {
     detail::nameOf<T>() = fullName;
-    detail::build<T>(fullName);
+    TypeInfo* info = detail::build<T>(fullName);
+    if (info->fullName != fullName) {
+      // Met through typeOf<T>() (a derived type's base<T>()) before this registrar ran: the
+      // provisional name gives way, or data files could never name the type.
+      info->fullName = fullName;
+      info->shortName = detail::shortNameOf(fullName);
+      detail::registerType(info);
+    }
   }
 };
 
