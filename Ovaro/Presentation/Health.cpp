@@ -34,9 +34,9 @@ void Health::onDisable() {
     manager->Remove(*this);
     return;
   }
-  // Bars are made by a manager; one disabled without any (a bar placed by hand, or after its
-  // scene's manager went first) has no list to leave.
-  if (!reportedNoManager_) {
+  // A manager that was published and has gone (its scene is being torn down) leaves nothing to do.
+  // One never published means a bar made by hand: it has no list to leave, which is worth a word.
+  if (HealthManager::instance.isNull() && !reportedNoManager_) {
     reportedNoManager_ = true;
     engine::DebugLog::warning("health bar on '" + name() + "' was disabled with no health manager published");
   }
