@@ -11,7 +11,7 @@
 namespace engine {
 
 enum class Key : uint8_t {
-  None, Left, Up, Down, Right, D, F, J, K, Space, Enter, Escape, Tab, F1, F2, F3, Count
+  None, Left, Up, Down, Right, D, F, J, K, Space, Enter, Escape, Tab, F1, F2, F3, A, Count
 };
 
 struct PointerEvent {
