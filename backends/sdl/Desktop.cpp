@@ -1,0 +1,243 @@
+#include "backends/sdl/Desktop.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "backends/headless/Script.h"
+#include "backends/sdl/AdOverlay.h"
+#include "backends/sdl/DeviceHost.h"
+#include "backends/sdl/SceneRenderer.h"
+#include "backends/sdl/SdlAudio.h"
+#include "backends/sdl/WindowInput.h"
+#include "engine/app/Application.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Screen.h"
+#include "sdk/adservice/AdService.h"
+#include "sdk/android/RecordingHost.h"
+
+namespace backends {
+namespace {
+
+std::unique_ptr<ScriptPlayer> loadScript(engine::World& world, const RunOptions& opts) {
+  if (opts.script.empty()) return nullptr;
+  std::ifstream in(opts.script, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open script " + opts.script);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return std::make_unique<ScriptPlayer>(world, parseScript(ss.str()), opts.click);
+}
+
+// The simulated phone's effects go to the desktop while the world lives; the recording host takes
+// over again afterwards, so nothing keeps a reference to a dead world.
+class HostScope {
+ public:
+  explicit HostScope(std::shared_ptr<sdl::DesktopHost> host) : host_(std::move(host)) {
+    android::Runtime::setHost(host_);
+  }
+  ~HostScope() { android::Runtime::setHost(std::make_shared<android::RecordingHost>()); }
+  HostScope(const HostScope&) = delete;
+  HostScope& operator=(const HostScope&) = delete;
+  [[nodiscard]] sdl::DesktopHost& host() const { return *host_; }
+
+ private:
+  std::shared_ptr<sdl::DesktopHost> host_;
+};
+
+float shakeAmplitude(const sdl::Viewport& vp) { return static_cast<float>(vp.h) / 120; }
+
+void drawPaused(sdl::SceneRenderer& r, const sdl::Viewport& vp) {
+  auto w = static_cast<float>(vp.w), h = static_cast<float>(vp.h);
+  r.fillRect({0, 0, w, h}, {0, 0, 0, 0.55f});
+  r.drawText("Paused", h / 14, {0, 0, w, h}, engine::ui::TextAlignment::MiddleCenter, {1, 1, 1, 1});
+}
+
+int runWindow(const RunOptions& opts) {
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses the window also plays
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    engine::DebugLog::warning(std::string("No display (") + SDL_GetError() + "): running headless");
+    return runHeadless(opts);
+  }
+  // The first size fits the desktop: a laptop screen may be shorter than the design height.
+  int w = kDesignWidth, h = kDesignHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 100 && h > usable.h - 60) {
+    float k = static_cast<float>(usable.h - 60) / static_cast<float>(h);
+    w = std::max(180, static_cast<int>(static_cast<float>(w) * k));
+    h = std::max(320, static_cast<int>(static_cast<float>(h) * k));
+  }
+  SDL_Window* window = SDL_CreateWindow("Tamble", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    engine::DebugLog::warning(std::string("Cannot open a window (") + SDL_GetError() + "): running headless");
+    SDL_Quit();
+    return runHeadless(opts);
+  }
+  SDL_SetWindowMinimumSize(window, 135, 240);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) {
+    engine::DebugLog::warning(std::string("No accelerated renderer (") + SDL_GetError() + "): drawing in software");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+  }
+  if (!renderer) {
+    engine::DebugLog::warning(std::string("No renderer (") + SDL_GetError() + "): running headless");
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return runHeadless(opts);
+  }
+
+  engine::AudioSystem::setDefaultDevice([]() -> std::unique_ptr<engine::AudioDevice> {
+    std::string error;
+    auto device = sdl::SdlAudioDevice::open(engine::AudioSystem::kSampleRate, error);
+    if (!device) engine::DebugLog::warning(error + ": the game plays without sound");
+    return device;
+  });
+  engine::Application::setPlatform("desktop");
+  engine::Application::setUrlOpener(std::make_shared<engine::SystemUrlOpener>());
+  adservice::setAutoClose(false);  // the player closes the test ads
+
+  {
+    engine::World world(std::make_unique<engine::SteadyClock>());
+    HostScope host(std::make_shared<sdl::DesktopHost>(
+        [&world] { return world.time().realTime; },
+        [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }));
+    sdl::AdOverlay ads;
+    sdl::WindowInput input(world, &ads);
+    sdl::SceneRenderer scene(renderer);
+    scene.addOverlay([&ads](sdl::SceneRenderer& r, const sdl::Viewport& vp) { ads.draw(r, vp); });
+    scene.addOverlay([&input](sdl::SceneRenderer& r, const sdl::Viewport& vp) {
+      if (input.paused()) drawPaused(r, vp);
+    });
+
+    auto refreshView = [&] {
+      int ww = 0, wh = 0, dw = 0, dh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      SDL_GetRendererOutputSize(renderer, &dw, &dh);
+      input.setView(sdl::View(ww, wh, dw, dh, kDesignWidth, kDesignHeight));
+      const sdl::Viewport& vp = input.view().viewport();
+      engine::Screen::setSize(vp.w, vp.h);
+    };
+    refreshView();
+    auto present = [&] {
+      const sdl::Viewport& vp = input.view().viewport();
+      scene.shake = host.host().shake().offset(world.time().realTime, shakeAmplitude(vp));
+      scene.draw(world, vp);
+      SDL_RenderPresent(renderer);
+    };
+    engine::World::HookId hook = world.addHook(engine::Stage::Render, present);
+
+    std::unique_ptr<ScriptPlayer> script = loadScript(world, opts);
+    startWorld(world, opts);
+
+    int refresh = 60;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) refresh = mode.refresh_rate;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const auto framePeriod = static_cast<Uint64>(static_cast<double>(frequency) / refresh);
+    Uint64 last = SDL_GetPerformanceCounter();
+
+    bool closing = false;
+    auto dispatch = [&](const SDL_Event& ev) {
+      switch (input.handle(ev)) {
+        case sdl::WindowInput::Action::Quit: closing = true; break;
+        case sdl::WindowInput::Action::Resized: refreshView(); break;
+        case sdl::WindowInput::Action::ToggleDebugLines:
+          scene.showDebugLines = !scene.showDebugLines;
+          engine::DebugLog::info(scene.showDebugLines ? "Debug lines shown" : "Debug lines hidden");
+          break;
+        case sdl::WindowInput::Action::Paused:
+        case sdl::WindowInput::Action::Resumed:
+          if (auto* audio = world.findService<engine::AudioSystem>())
+            if (auto* card = dynamic_cast<sdl::SdlAudioDevice*>(&audio->device())) card->setPaused(input.paused());
+          break;
+        case sdl::WindowInput::Action::None: break;
+      }
+    };
+    while (!closing && !world.quitRequested()) {
+      SDL_Event ev;
+      // In the background the game stands still, as a phone's would; the window still repaints.
+      if (input.paused() && SDL_WaitEventTimeout(&ev, 100)) dispatch(ev);
+      while (SDL_PollEvent(&ev)) dispatch(ev);
+      if (closing) break;
+      if (input.paused()) {
+        present();
+        continue;
+      }
+      world.frame();
+      if (opts.seconds > 0 && world.time().realTime >= opts.seconds) break;
+      // Vsync paces the loop; where the driver ignores it, wait out the rest of the display's frame.
+      Uint64 now = SDL_GetPerformanceCounter();
+      if (now - last + frequency / 1000 < framePeriod)
+        SDL_Delay(static_cast<Uint32>((framePeriod - (now - last)) * 1000 / frequency));
+      last = SDL_GetPerformanceCounter();
+    }
+    world.removeHook(hook);
+    world.sendQuit();
+    if (opts.onEnd) opts.onEnd(world);
+  }
+  engine::AudioSystem::setDefaultDevice({});
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace
+
+int takeScreenshot(const RunOptions& opts, int width, int height) {
+  engine::Application::setPlatform("desktop");
+  engine::Application::setUrlOpener(std::make_shared<engine::RecordingUrlOpener>());
+  engine::World world;
+  engine::Screen::setSize(width, height);
+  HostScope host(std::make_shared<sdl::DesktopHost>([&world] { return world.time().realTime; }, nullptr));
+  std::unique_ptr<ScriptPlayer> script = loadScript(world, opts);
+  startWorld(world, opts);
+  const double fps = opts.fps > 0 ? opts.fps : 60;
+  const auto frames = static_cast<long>(std::max(0.0, opts.screenshotAt) * fps + 0.5);
+  for (long i = 0; i < frames && !world.quitRequested(); ++i) world.runFrames(1, fps);
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  int code = 0;
+  if (!renderer) {
+    engine::DebugLog::error(std::string("Screenshot: no software renderer: ") + SDL_GetError());
+    code = 1;
+  } else {
+    {
+      sdl::AdOverlay ads;
+      sdl::SceneRenderer scene(renderer);
+      scene.addOverlay([&ads](sdl::SceneRenderer& r, const sdl::Viewport& vp) { ads.draw(r, vp); });
+      sdl::Viewport vp{0, 0, width, height};
+      scene.shake = host.host().shake().offset(world.time().realTime, shakeAmplitude(vp));
+      scene.draw(world, vp);
+      SDL_RenderFlush(renderer);
+    }
+    if (IMG_SavePNG(surface, opts.screenshot.c_str()) != 0) {
+      engine::DebugLog::error("Screenshot: cannot write " + opts.screenshot + ": " + IMG_GetError());
+      code = 1;
+    } else {
+      engine::DebugLog::info("Screenshot at " + std::to_string(world.time().realTime) + " s written to " +
+                             opts.screenshot);
+    }
+    SDL_DestroyRenderer(renderer);
+  }
+  if (surface) SDL_FreeSurface(surface);
+  world.sendQuit();
+  if (opts.onEnd) opts.onEnd(world);
+  return code;
+}
+
+int runDesktop(const RunOptions& opts) {
+  if (!opts.screenshot.empty()) return takeScreenshot(opts);
+  return runWindow(opts);
+}
+
+}  // namespace backends
