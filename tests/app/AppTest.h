@@ -1,7 +1,7 @@
 #pragma once
 // A world for the app shell: save records, configuration assets and the loader's slot forgotten,
 // a recording URL opener, the transcript captured, and scene files written to a scratch assets
-// folder that also holds the shipped configuration assets.
+// folder that links the shipped assets.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Ovaro/Audio/Audio.h"
 #include "Ovaro/File/Device.h"
 #include "Ovaro/File/ISerializable.h"
 #include "app/Loader.h"
@@ -28,6 +29,7 @@ inline void forgetProcessState() {
   Ovaro::Device::resetForTests();
   Ovaro::SerializableBase::resetInstancesForTests();
   Loader::instance.reset();
+  Ovaro::Audio::resetForTests();
 }
 
 class AppTest : public WorldTest {
@@ -48,14 +50,15 @@ class AppTest : public WorldTest {
     engine::Assets::clearCache();
   }
 
-  /// Makes a scratch assets folder the assets root: the shipped Resources, plus these scenes
-  /// (name -> object list), listed in this order as the build.
+  /// Makes a scratch assets folder the assets root: the shipped assets (linked), except that its
+  /// scenes are these (name -> object list), listed in this order as the build.
   void useScenes(const std::vector<std::pair<std::string, engine::Json>>& scenes) {
     namespace fs = std::filesystem;
     fs::path root = assets.path();
     fs::create_directories(root / "scenes");
-    fs::copy(shipped / "Resources", root / "Resources",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const auto& entry : fs::directory_iterator(shipped))
+      if (fs::path link = root / entry.path().filename(); entry.path().filename() != "scenes" && !fs::exists(link))
+        fs::create_symlink(entry.path(), link);
     engine::Json build = engine::Json::array();
     for (const auto& [name, objects] : scenes) {
       std::ofstream(root / "scenes" / (name + ".json")) << engine::Json{{"name", name}, {"objects", objects}}.dump(1);

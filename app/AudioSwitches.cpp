@@ -1,0 +1,70 @@
+#include "app/AudioSwitches.h"
+
+#include "Ovaro/Audio/Audio.h"
+#include "engine/app/Transcript.h"
+#include "engine/core/Log.h"
+#include "engine/meta/Meta.h"
+
+ENGINE_TYPE(AudioSwitches, "AudioSwitches");
+
+using Ovaro::Audio;
+
+namespace {
+void show(const engine::Ref<engine::ui::Text>& label, const engine::Ref<engine::ui::Image>& icon, const char* what,
+          bool on) {
+  if (engine::ui::Text* t = label.get()) t->text = std::string(what) + (on ? ": on" : ": off");
+  if (engine::ui::Image* i = icon.get()) i->color.a = on ? 1.0f : 0.35f;
+}
+
+Audio* catalogue() {
+  Audio* a = Audio::instance().get();
+  if (!a) engine::DebugLog::error("AudioSwitches: the audio catalogue (assets/Resources/Audio.json) is missing");
+  return a;
+}
+}  // namespace
+
+void AudioSwitches::describe(engine::meta::TypeBuilder<AudioSwitches>& t) {
+  t.field("soundLabel", &AudioSwitches::soundLabel)
+      .field("musicLabel", &AudioSwitches::musicLabel)
+      .field("soundIcon", &AudioSwitches::soundIcon)
+      .field("musicIcon", &AudioSwitches::musicIcon)
+      .method("OnClick_Sound", &AudioSwitches::OnClick_Sound)
+      .method("OnClick_Music", &AudioSwitches::OnClick_Music);
+}
+
+void AudioSwitches::onWake() { Apply(); }
+
+// Again once the scene's followers (AudioState, MusicState) are all enabled and listening.
+void AudioSwitches::onStart() { Apply(); }
+
+void AudioSwitches::Apply() {
+  if (Audio* a = catalogue()) {
+    a->LoadSoundState();
+    a->LoadMusicState();
+  }
+}
+
+void AudioSwitches::onEnable() {
+  soundSubscription_ = Audio::onSoundStateChanged.subscribe([this](bool on) { ShowSound(on); });
+  musicSubscription_ = Audio::onMusicStateChanged.subscribe([this](bool on) { ShowMusic(on); });
+  ShowSound(Audio::Data::instance().enableSound);
+  ShowMusic(Audio::Data::instance().enableMusic);
+}
+
+void AudioSwitches::onDisable() {
+  Audio::onSoundStateChanged.unsubscribe(soundSubscription_);
+  Audio::onMusicStateChanged.unsubscribe(musicSubscription_);
+}
+
+void AudioSwitches::OnClick_Sound() {
+  if (Audio* a = catalogue()) a->ToggleSound();
+  engine::Transcript::emit("switch", {{"sound", Audio::Data::instance().enableSound}});
+}
+
+void AudioSwitches::OnClick_Music() {
+  if (Audio* a = catalogue()) a->ToggleMusic();
+  engine::Transcript::emit("switch", {{"music", Audio::Data::instance().enableMusic}});
+}
+
+void AudioSwitches::ShowSound(bool on) { show(soundLabel, soundIcon, "Sound", on); }
+void AudioSwitches::ShowMusic(bool on) { show(musicLabel, musicIcon, "Music", on); }
