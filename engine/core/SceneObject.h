@@ -100,6 +100,7 @@ class SceneObject final : public Object {
   bool destroyPending_ = false;
   bool building_ = false;  // made by a data reader and not yet brought to life
   size_t worldSlot_ = 0;
+  size_t rootSlot_ = 0;  // index in its scene's roots, when it is a root
 };
 
 template <class T>

@@ -49,8 +49,10 @@ World::~World() {
   for (auto& s : scenes_)
     for (SceneObject* o : s->roots_) roots.emplace_back(o);
   for (SceneObject* o : persistent_->roots_) roots.emplace_back(o);
+  batchingDetach_ = true;  // everything goes: no need to close the holes
   for (auto& r : roots)
     if (SceneObject* o = r.get()) destroyNow(*o);
+  holedScenes_.clear();
   routines_.clear();
   objects_.clear();
   services_.clear();
@@ -156,14 +158,32 @@ void World::markPersistent(SceneObject& o) {
 
 void World::attachRoot(SceneObject& o, Scene& s) {
   o.scene_ = &s;
+  o.rootSlot_ = s.roots_.size();
   s.roots_.push_back(&o);
 }
 
 void World::detachRoot(SceneObject& o) {
-  if (!o.scene_) return;
-  auto& roots = o.scene_->roots_;
-  roots.erase(std::remove(roots.begin(), roots.end(), &o), roots.end());
+  Scene* s = o.scene_;
+  if (!s) return;
+  if (o.rootSlot_ < s->roots_.size() && s->roots_[o.rootSlot_] == &o) s->roots_[o.rootSlot_] = nullptr;
   o.scene_ = nullptr;
+  // Removing roots one by one from the middle would cost a shift each: in a destruction batch the
+  // holes are closed once at the end.
+  if (batchingDetach_) {
+    if (std::find(holedScenes_.begin(), holedScenes_.end(), s) == holedScenes_.end()) holedScenes_.push_back(s);
+  } else {
+    compactRoots(*s);
+  }
+}
+
+void World::compactRoots(Scene& s) {
+  size_t w = 0;
+  for (SceneObject* r : s.roots_)
+    if (r) {
+      r->rootSlot_ = w;
+      s.roots_[w++] = r;
+    }
+  s.roots_.resize(w);
 }
 
 void World::forEachLoaded(const std::function<void(SceneObject&)>& fn) const {
@@ -172,8 +192,10 @@ void World::forEachLoaded(const std::function<void(SceneObject&)>& fn) const {
     for (Transform* c : o.transform_->children_) walk(c->sceneObject());
   };
   for (const auto& s : scenes_)
-    for (SceneObject* o : s->roots_) walk(*o);
-  for (SceneObject* o : persistent_->roots_) walk(*o);
+    for (size_t i = 0; i < s->roots_.size(); ++i)
+      if (SceneObject* o = s->roots_[i]) walk(*o);
+  for (size_t i = 0; i < persistent_->roots_.size(); ++i)
+    if (SceneObject* o = persistent_->roots_[i]) walk(*o);
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------
@@ -428,6 +450,7 @@ void World::releaseObject(SceneObject& o) {
 
 void World::endOfFrame() {
   // Destroy steps may ask for more destruction; carry it out in the same frame.
+  batchingDetach_ = true;
   while (!destroyQueue_.empty()) {
     destroyScratch_.clear();
     destroyScratch_.swap(destroyQueue_);
@@ -438,6 +461,9 @@ void World::endOfFrame() {
       else if (auto* c = dynamic_cast<Component*>(o)) destroyNow(*c);
     }
   }
+  batchingDetach_ = false;
+  for (Scene* s : holedScenes_) compactRoots(*s);
+  holedScenes_.clear();
   advanceBackgroundLoads();
   if (requestedLoad_) {
     PendingLoad load = std::move(*requestedLoad_);

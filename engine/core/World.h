@@ -177,6 +177,7 @@ class World {
   void unloadScenes();
   void attachRoot(SceneObject& o, Scene& s);
   void detachRoot(SceneObject& o);
+  void compactRoots(Scene& s);
   Scene& installScene(std::unique_ptr<Scene> s, const std::vector<SceneObject*>& roots);
   void runHooks(Stage s);
   void advanceBackgroundLoads();
@@ -220,6 +221,8 @@ class World {
   HookId nextHook_ = 1;
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
   bool quit_ = false;
+  bool batchingDetach_ = false;  // during a destruction batch, roots leave holes compacted once
+  std::vector<Scene*> holedScenes_;
   World* previous_ = nullptr;
 };
 
