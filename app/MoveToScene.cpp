@@ -1,0 +1,66 @@
+#include "app/MoveToScene.h"
+
+#include "Ovaro/Ads/AdAssignment.h"
+#include "Ovaro/Audio/Audio.h"
+#include "app/SceneFlow.h"
+#include "engine/app/Transcript.h"
+#include "engine/core/Log.h"
+#include "engine/meta/Meta.h"
+#include "engine/ui/Button.h"
+
+ENGINE_TYPE(Zorvik::MoveToScene, "Zorvik.MoveToScene");
+
+namespace Zorvik {
+
+void MoveToScene::describe(engine::meta::TypeBuilder<MoveToScene>& t) {
+  t.field("scene", &MoveToScene::scene)
+      .field("sceneToLoad", &MoveToScene::sceneToLoad)
+      .field("loadingPanel", &MoveToScene::loadingPanel);
+}
+
+void MoveToScene::onStart() {
+  engine::ui::Button* button = getComponent<engine::ui::Button>();
+  if (!button) {
+    engine::DebugLog::warning("MoveToScene on \"" + name() + "\" has no button to listen to");
+    return;
+  }
+  button->onClick.addListener([this] { LoadScene(); });
+  tamble::app::watchScenes(engine::World::current());
+}
+
+void MoveToScene::LoadScene() {
+  if (auto load = pending_.lock(); load && !load->isDone()) return;
+  Ovaro::Audio::Play(Ovaro::AudioList::Btn, 1);
+  engine::World& world = engine::World::current();
+  if (scene == Scene::Home) {
+    tamble::app::loadScene(world, kHome);
+    return;
+  }
+  if (!tamble::app::inBuild(world, sceneToLoad)) {
+    tamble::app::loadScene(world, sceneToLoad);  // logs the refusal
+    return;
+  }
+  startRoutine(LoadAsynchronously(sceneToLoad));
+}
+
+engine::Routine MoveToScene::LoadAsynchronously(int sceneIndex) {
+  engine::World& world = engine::World::current();
+  if (LoadingPanel* panel = loadingPanel.get()) {
+    panel->sceneObject().setActive(true);
+    engine::Transcript::emit("screen", {{"name", panel->name()}});
+  }
+  AdAssignment::ShowAds();
+  std::shared_ptr<engine::AsyncLoad> load = world.loadSceneInBackground(sceneIndex);
+  pending_ = load;
+  while (!load->isDone()) {
+    // The offset makes the end of loading (progress 0.9) a full bar of 3 segments.
+    if (LoadingPanel* panel = loadingPanel.get()) panel->fill = (load->progress() + 0.1f) * 3;
+    co_await engine::wait::seconds(0.02);
+    if (load->progress() == 0.9f) co_await engine::wait::seconds(0.5);
+  }
+  // A load that replaced the scenes took this routine with them; one that failed (and was logged)
+  // must not leave the player behind a panel that never fills.
+  if (LoadingPanel* panel = loadingPanel.get(); panel && !load->error().empty()) panel->sceneObject().setActive(false);
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,37 @@
+#pragma once
+// A scene move on a UI button. A tap plays the button cue, then either goes home to "MHome" at
+// once or loads the build's scene `sceneToLoad` in the background behind `loadingPanel`, with a
+// paced ad request as the load begins. While a background move is under way, further taps on any
+// mover are ignored: a second load of the same scene would replace it twice.
+#include <memory>
+
+#include "app/LoadingPanel.h"
+#include "engine/core/World.h"
+
+namespace Zorvik {
+
+class MoveToScene : public engine::Behaviour {
+ public:
+  enum class Scene : int { Home = 0, Custom = 1 };
+
+  Scene scene = Scene::Home;
+  int sceneToLoad = 0;  // build index of a Custom move
+  engine::Ref<LoadingPanel> loadingPanel;
+
+  /// The name of the home scene.
+  static constexpr const char* kHome = "MHome";
+
+  static void describe(engine::meta::TypeBuilder<MoveToScene>& t);
+
+ protected:
+  void onStart() override;
+
+ private:
+  void LoadScene();
+  engine::Routine LoadAsynchronously(int sceneIndex);
+
+  /// The background load of the move under way, if any.
+  static inline std::weak_ptr<engine::AsyncLoad> pending_;
+};
+
+}  // namespace Zorvik
