@@ -11,6 +11,7 @@
 #include "Ovaro/File/RecordJson.h"
 #include "Ovaro/File/SaveFormat.h"
 #include "engine/core/Asset.h"
+#include "fuzz/KeyOnce.h"
 
 namespace {
 const Ovaro::CipherSettings kSettings{"01101001011010010110", "011010010110100101", "0110100101101001"};
