@@ -22,7 +22,13 @@
 namespace Ovaro {
 
 /// Pool names. A pool is found by the text of the value's declared name, never by its number.
-enum class PoolList : int32_t { FloatingEgg = 0, DragonBullet = 1, DragonImpact = 2, DameDisplayer = 3, DameNumber = 4 };
+enum class PoolList : int32_t {
+  FloatingEgg = 0,
+  DragonBullet = 1,
+  DragonImpact = 2,
+  DameDisplayer = 3,
+  DameNumber = 4
+};
 
 /// The declared name of a value ("DragonBullet"); an undeclared value gives its number as text.
 std::string PoolListName(PoolList key);
@@ -91,7 +97,8 @@ class Pool : public ScriptableSingleton<Pool> {
       }
       if (!o->activeSelf()) continue;
       T* c = component<T>(*o);
-      if (!c) throw std::invalid_argument("CollectPool: a copy of pool \"" + PoolListName(key) + "\" lacks the component");
+      if (!c)
+        throw std::invalid_argument("CollectPool: a copy of pool \"" + PoolListName(key) + "\" lacks the component");
       if (exclude(*c)) {
         limit = Int::clamp(limit + 1, kNoLowerBound, count(copies));
         continue;
@@ -122,9 +129,12 @@ class Pool : public ScriptableSingleton<Pool> {
   }
   template <class T>
   static T* component(engine::SceneObject& o) {
-    if constexpr (std::is_same_v<T, engine::Transform>) return &o.transform();
-    else if constexpr (std::is_same_v<T, engine::SceneObject>) return &o;
-    else return o.get<T>();
+    if constexpr (std::is_same_v<T, engine::Transform>)
+      return &o.transform();
+    else if constexpr (std::is_same_v<T, engine::SceneObject>)
+      return &o;
+    else
+      return o.get<T>();
   }
 };
 

@@ -8,7 +8,8 @@ ENGINE_TYPE(Ovaro::Health, "Ovaro.Health");
 namespace Ovaro {
 
 engine::SpriteRenderer* Health::spriteRenderer() {
-  if (_spriteRenderer.isNull()) _spriteRenderer = engine::Ref<engine::SpriteRenderer>(getComponent<engine::SpriteRenderer>());
+  if (_spriteRenderer.isNull())
+    _spriteRenderer = engine::Ref<engine::SpriteRenderer>(getComponent<engine::SpriteRenderer>());
   return _spriteRenderer.get();
 }
 

@@ -28,8 +28,7 @@ class HealthManager : public Singleton<HealthManager> {
   /// template is missing or has no Ovaro.Health.
   Health* CreateHealth(int32_t Health, engine::Vector3 offset, engine::Transform& handler);
   /// The same, then turned to the world rotation `rotation`.
-  Health* CreateHealth(int32_t Health, engine::Vector3 offset, engine::Quaternion rotation,
-                       engine::Transform& handler);
+  Health* CreateHealth(int32_t Health, engine::Vector3 offset, engine::Quaternion rotation, engine::Transform& handler);
   /// Drops a bar from the list if it is there.
   void Remove(Health& health);
 

@@ -99,7 +99,8 @@ TEST_F(FrameworkDemoTest, RunsWithEveryPieceWorkingTogether) {
     frames(1);
     mostRunning = std::max(mostRunning, PoolManager::instance->runningPools().size());
     if (imageFrames.empty() || imageFrames.back() != image->sprite.get()) imageFrames.push_back(image->sprite.get());
-    if (spriteFrames.empty() || spriteFrames.back() != sprite->sprite.get()) spriteFrames.push_back(sprite->sprite.get());
+    if (spriteFrames.empty() || spriteFrames.back() != sprite->sprite.get())
+      spriteFrames.push_back(sprite->sprite.get());
     for (size_t i = 0; i < walkers.size(); ++i) {
       const Transform& bar = bars[i]->transform();
       const Transform& owner = walkers[i]->transform();

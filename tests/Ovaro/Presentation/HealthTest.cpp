@@ -27,12 +27,12 @@ class HealthTest : public WorldTest {
     Health::resetForTests();
     SceneObject& o = world->make("Health Manager");
     manager = &o.add<HealthManager>();
-    manager->Source = Template::fromJson(
-        {{"name", "Bar"},
-         {"scale", {2, 0.5, 1}},
-         {"position", {9, 9, 9}},
-         {"components", Json::array({{{"type", "SpriteRenderer"}}, {{"type", "Ovaro.Health"}}})}},
-        "Bar");
+    manager->Source =
+        Template::fromJson({{"name", "Bar"},
+                            {"scale", {2, 0.5, 1}},
+                            {"position", {9, 9, 9}},
+                            {"components", Json::array({{{"type", "SpriteRenderer"}}, {{"type", "Ovaro.Health"}}})}},
+                           "Bar");
     manager->position = {0, 1, 0};
     owner = &world->make("Owner");
     owner->transform().setPosition({3, 0, 0});
