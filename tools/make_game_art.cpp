@@ -131,7 +131,8 @@ Shape polygon(std::vector<P> poly, float grow = 0) {
     bool in = inPolygon(poly, x, y);
     if (grow == 0) return in;
     float d = 1e9f;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) d = std::min(d, segmentDistance(poly[j], poly[i], x, y));
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+      d = std::min(d, segmentDistance(poly[j], poly[i], x, y));
     return grow > 0 ? (in || d <= grow) : (in && d >= -grow);
   };
 }
@@ -161,7 +162,7 @@ Shape minus(Shape a, Shape b) {
 
 // An arrow pointing up, turned by `quarterTurns` quarter turns anticlockwise, scaled by `k`.
 std::vector<P> arrow(int quarterTurns, float k) {
-  std::vector<P> up = {{0, 0.9f}, {0.85f, 0.05f}, {0.33f, 0.05f}, {0.33f, -0.85f},
+  std::vector<P> up = {{0, 0.9f},        {0.85f, 0.05f},  {0.33f, 0.05f}, {0.33f, -0.85f},
                        {-0.33f, -0.85f}, {-0.33f, 0.05f}, {-0.85f, 0.05f}};
   for (P& p : up) {
     for (int i = 0; i < quarterTurns; ++i) p = {-p.y, p.x};
@@ -254,21 +255,32 @@ Image character(Rgba body, Rgba hair, bool girl, int frame) {
   img.fill(roundedRect(-0.25f, -0.98f, -0.06f, -0.3f + bob, 0.06f), dark);
   img.fill(roundedRect(0.06f, -0.98f, 0.25f, -0.3f + bob, 0.06f), dark);
   // Arms.
-  img.fill(polygon({{-0.36f, 0.25f + bob}, {-0.5f, -0.2f + arm * 1.6f + bob}, {-0.4f, -0.24f + arm * 1.6f + bob},
-                    {-0.26f, 0.2f + bob}}, 0.05f),
+  img.fill(polygon({{-0.36f, 0.25f + bob},
+                    {-0.5f, -0.2f + arm * 1.6f + bob},
+                    {-0.4f, -0.24f + arm * 1.6f + bob},
+                    {-0.26f, 0.2f + bob}},
+                   0.05f),
            skin);
-  img.fill(polygon({{0.36f, 0.25f + bob}, {0.5f, -0.2f + arm * 1.6f + bob}, {0.4f, -0.24f + arm * 1.6f + bob},
-                    {0.26f, 0.2f + bob}}, 0.05f),
+  img.fill(polygon({{0.36f, 0.25f + bob},
+                    {0.5f, -0.2f + arm * 1.6f + bob},
+                    {0.4f, -0.24f + arm * 1.6f + bob},
+                    {0.26f, 0.2f + bob}},
+                   0.05f),
            skin);
   // Body (a dress for the girl).
-  if (girl) img.fill(polygon({{-0.22f, 0.3f + bob}, {0.22f, 0.3f + bob}, {0.42f, -0.42f + bob}, {-0.42f, -0.42f + bob}}, 0.04f), body);
-  else img.fill(roundedRect(-0.3f, -0.38f + bob, 0.3f, 0.32f + bob, 0.1f), body);
+  if (girl)
+    img.fill(polygon({{-0.22f, 0.3f + bob}, {0.22f, 0.3f + bob}, {0.42f, -0.42f + bob}, {-0.42f, -0.42f + bob}}, 0.04f),
+             body);
+  else
+    img.fill(roundedRect(-0.3f, -0.38f + bob, 0.3f, 0.32f + bob, 0.1f), body);
   // Head and hair.
   float hy = 0.58f + bob;
   if (girl) img.fill(roundedRect(-0.34f, hy - 0.42f, 0.34f, hy + 0.3f, 0.2f), hair);
   img.fill(circle(0, hy, 0.26f), skin);
-  if (girl) img.fill(polygon({{-0.3f, hy + 0.05f}, {0.3f, hy + 0.05f}, {0.3f, hy + 0.3f}, {-0.3f, hy + 0.3f}}), hair);
-  else img.fill(polygon({{-0.28f, hy + 0.06f}, {0.3f, hy + 0.1f}, {0.22f, hy + 0.32f}, {-0.26f, hy + 0.28f}}), hair);
+  if (girl)
+    img.fill(polygon({{-0.3f, hy + 0.05f}, {0.3f, hy + 0.05f}, {0.3f, hy + 0.3f}, {-0.3f, hy + 0.3f}}), hair);
+  else
+    img.fill(polygon({{-0.28f, hy + 0.06f}, {0.3f, hy + 0.1f}, {0.22f, hy + 0.32f}, {-0.26f, hy + 0.28f}}), hair);
   // Eyes and mouth.
   img.fill(circle(-0.09f, hy - 0.02f, 0.035f), dark);
   img.fill(circle(0.09f, hy - 0.02f, 0.035f), dark);

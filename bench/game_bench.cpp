@@ -1,0 +1,105 @@
+// The game, headless: how much faster than real time ten simulated minutes of autoplay run (the
+// baseline is the simulated time itself), and the median cost of one gameplay frame with every lane
+// busy, against an idle frame of the same scene at home measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/app/PlatformPrefs.h"
+#include "engine/app/Random.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/GameControllerTamble.h"
+#include "game/PlayRecord.h"
+#include "game/Runs.h"
+#include "game/UIControllerTamble.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A headless world on the gameplay scene, as the program makes it.
+std::unique_ptr<engine::World> gameWorld() {
+  static const bool ready = [] {
+    engine::Assets::setRoot(std::filesystem::path(TAMBLE_SOURCE_DIR) / "assets");
+    auto dir = std::filesystem::temp_directory_path() / "tamble-game-bench";
+    std::filesystem::create_directories(dir);
+    engine::Application::setPersistentDataPath(dir);
+    engine::PlatformPrefs::reload();
+    engine::DebugLog::clearSinks();
+    return true;
+  }();
+  (void)ready;
+  engine::Random::seed(1);
+  auto world = std::make_unique<engine::World>();
+  world->loadSceneNow("scenes/MHome.json");
+  world->runFrames(1);
+  return world;
+}
+
+void BM_TenMinutesOfAutoplay(benchmark::State& state) {
+  constexpr double kSeconds = 600;
+  double wall = 0;
+  int weeks = 0;
+  for (auto _ : state) {
+    auto world = gameWorld();
+    attachAutoplay(*world, 0.9);
+    auto start = Clock::now();
+    world->runFor(kSeconds);
+    wall += std::chrono::duration<double>(Clock::now() - start).count();
+    weeks = world->service<PlayRecord>().weeksBegun;
+  }
+  state.counters["times_real_time"] = kSeconds * static_cast<double>(state.iterations()) / wall;
+  state.counters["weeks_played"] = weeks;
+}
+BENCHMARK(BM_TenMinutesOfAutoplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double medianFrameSeconds(engine::World& world, int frames) {
+  std::vector<double> t(static_cast<size_t>(frames));
+  for (double& x : t) {
+    auto start = Clock::now();
+    world.runFrames(1);
+    x = std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  std::nth_element(t.begin(), t.begin() + frames / 2, t.end());
+  return t[static_cast<size_t>(frames / 2)];
+}
+
+void BM_GameplayFrameWithEveryLaneBusy(benchmark::State& state) {
+  constexpr int kFrames = 600;
+  double busy = 0, idle = 0;
+  size_t notes = 0;
+  for (auto _ : state) {
+    // The baseline: the same scene idle at home.
+    auto home = gameWorld();
+    home->runFrames(60);
+    idle = medianFrameSeconds(*home, kFrames);
+    home.reset();
+
+    // A week that never ends: a note every 3 frames, rising for 3 s, each tapped by the bot.
+    auto world = gameWorld();
+    GameControllerTamble& game = *GameControllerTamble::Instance;
+    game.listWeeks = {{1 << 30, 0.05f, 3.0f}};
+    attachAutoplay(*world, 1.0);
+    UIControllerTamble::Instance->OnClick_Start();
+    UIControllerTamble::Instance->OnClick_TapToPlay();
+    world->runFrames(240);  // until the lanes are full
+    notes = game.noteParent->childCount();
+    busy = medianFrameSeconds(*world, kFrames);
+  }
+  state.counters["frame_us"] = busy * 1e6;
+  state.counters["idle_frame_us"] = idle * 1e6;
+  state.counters["vs_idle_frame"] = busy / idle;
+  state.counters["notes_in_flight"] = static_cast<double>(notes);
+}
+BENCHMARK(BM_GameplayFrameWithEveryLaneBusy)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

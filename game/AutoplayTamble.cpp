@@ -1,0 +1,121 @@
+#include "game/AutoplayTamble.h"
+
+#include <algorithm>
+
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "game/GameControllerTamble.h"
+#include "game/NoteTamble.h"
+#include "game/UIControllerTamble.h"
+
+namespace {
+
+// The first active button on `o` or below it.
+engine::SceneObject* activeButton(engine::SceneObject& o) {
+  if (!o.activeInHierarchy()) return nullptr;
+  if (auto* b = o.get<engine::ui::Button>(); b && b->activeAndEnabled() && b->interactable()) return &o;
+  for (engine::Transform* c : o.transform().children())
+    if (engine::SceneObject* found = activeButton(c->sceneObject())) return found;
+  return nullptr;
+}
+
+bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInHierarchy(); }
+
+}  // namespace
+
+float AutoplayTamble::uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+
+void AutoplayTamble::onTick() {
+  // Nothing can be pressed under a full-screen ad, which stops the game's time.
+  if (engine::Time::timeScale() == 0) return;
+  if (!UIControllerTamble::Instance.alive()) return;
+  UIControllerTamble& ui = *UIControllerTamble::Instance;
+  pressScreens(ui);
+  if (GameControllerTamble::Instance.alive()) playLanes(*GameControllerTamble::Instance, ui);
+}
+
+void AutoplayTamble::pressScreens(UIControllerTamble& ui) {
+  engine::SceneObject* target = nullptr;
+  if (shown(ui.endGameScreen))
+    target = activeButton(*ui.endGameScreen);
+  else if (shown(ui.nextWeekPanel))
+    target = activeButton(*ui.nextWeekPanel);
+  else if (shown(ui.tapToPlayPanel))
+    target = activeButton(*ui.tapToPlayPanel);
+  else if (shown(ui.homeScreen))
+    target = activeButton(*ui.homeScreen);
+  if (!target) {
+    waitingFor_.reset();
+    return;
+  }
+  const double now = engine::Time::time();
+  if (waitingFor_.get() != target) {
+    waitingFor_ = target;
+    shownAt_ = now;
+    return;
+  }
+  if (now - shownAt_ < reactionSeconds) return;
+  waitingFor_.reset();
+  engine::ui::EventSystem::current().click(*target);
+}
+
+AutoplayTamble::Plan AutoplayTamble::plan(engine::SceneObject& note) {
+  Plan p;
+  p.note = &note;
+  if (uniform(0, 1) < accuracy) {
+    // The middle ray takes notes within half a collider of the check point, the outer rays those
+    // about 1.7 below or above it; aims leave room for one frame of rise.
+    if (uniform(0, 1) >= outerShare)
+      p.aim = uniform(-0.45f, 0.3f);
+    else if (uniform(0, 1) < 0.5f)
+      p.aim = uniform(-2.1f, -1.45f);
+    else
+      p.aim = uniform(1.3f, 1.95f);
+  } else if (uniform(0, 1) < 0.5f) {
+    p.tap = false;
+  } else {
+    p.aim = uniform(0.6f, 1.0f);  // between the middle and the upper ray: the tap finds nothing
+  }
+  return p;
+}
+
+void AutoplayTamble::playLanes(GameControllerTamble& game, UIControllerTamble& ui) {
+  if (game.gameState != GameControllerTamble::GameState::PLAYING || !game.noteParent.alive()) {
+    plans_.clear();
+    return;
+  }
+  std::erase_if(plans_, [](const Plan& p) { return !p.note.alive(); });
+  // A tap may end the week and remove notes: walk a copy of the list.
+  notes_.clear();
+  for (engine::Transform* child : game.noteParent->children()) notes_.emplace_back(&child->sceneObject());
+  for (const engine::Ref<engine::SceneObject>& ref : notes_) {
+    engine::SceneObject* live = ref.get();
+    if (!live) continue;
+    engine::SceneObject& o = *live;
+    auto* note = o.get<NoteTamble>();
+    if (!note || !note->started() || o.destroyPending() || game.gameState != GameControllerTamble::GameState::PLAYING)
+      continue;
+    auto it = std::find_if(plans_.begin(), plans_.end(), [&](const Plan& p) { return p.note.get() == &o; });
+    if (it == plans_.end()) {
+      plans_.push_back(plan(o));
+      it = plans_.end() - 1;
+    }
+    if (!it->tap) continue;
+    engine::Ref<engine::SceneObject> check = game.checkPoint(note->typeNote);
+    engine::Ref<engine::SceneObject> button = ui.laneButton(note->typeNote);
+    if (!check.alive() || !button.alive()) continue;
+    const float dy = o.transform().position().y - check->transform().position().y;
+    if (dy < it->aim) continue;
+    it->tap = false;  // one tap per note
+    engine::ui::EventSystem::current().click(*button);
+  }
+}
+
+void AutoplayTamble::describe(engine::meta::TypeBuilder<AutoplayTamble>& t) {
+  t.field("accuracy", &AutoplayTamble::accuracy)
+      .field("reactionSeconds", &AutoplayTamble::reactionSeconds)
+      .field("outerShare", &AutoplayTamble::outerShare);
+}
+
+ENGINE_TYPE(AutoplayTamble, "AutoplayTamble");

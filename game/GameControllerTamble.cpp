@@ -1,0 +1,418 @@
+#include "game/GameControllerTamble.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "Ovaro/Ads/AdAssignment.h"
+#include "Ovaro/Audio/Audio.h"
+#include "Ovaro/Native/Vibration.h"
+#include "engine/app/PlatformPrefs.h"
+#include "engine/app/Random.h"
+#include "engine/app/Transcript.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics2d/DebugLines.h"
+#include "game/NoteTamble.h"
+#include "game/PlayRecord.h"
+#include "game/UIControllerTamble.h"
+
+namespace {
+
+// The judgement's three rays: 4 units long, centred on the check point, 1.7 units apart.
+constexpr float kRayReach = 2.0f;
+constexpr float kRayLength = 4.0f;
+constexpr float kOuterRay = 1.7f;
+constexpr float kPassResetSeconds = 1.0f;
+constexpr float kResultResetSeconds = 0.5f;
+constexpr int64_t kPassVibrationMs = 200;
+constexpr int kGradeMiss = 3;
+
+Ovaro::AudioList passCue(TypeNote lane) {
+  switch (lane) {
+    case TypeNote::Left:
+      return Ovaro::AudioList::Left;
+    case TypeNote::Up:
+      return Ovaro::AudioList::Up;
+    case TypeNote::Down:
+      return Ovaro::AudioList::Down;
+    case TypeNote::Right:
+      return Ovaro::AudioList::Right;
+  }
+  return Ovaro::AudioList::Left;
+}
+
+PlayRecord& record() { return engine::World::current().service<PlayRecord>(); }
+
+// Seconds as the transcript shows them: 1.1, not 1.100000023841858.
+double seconds(float s) { return std::round(static_cast<double>(s) * 1000.0) / 1000.0; }
+
+}  // namespace
+
+const char* laneName(TypeNote lane) {
+  switch (lane) {
+    case TypeNote::Left:
+      return "Left";
+    case TypeNote::Up:
+      return "Up";
+    case TypeNote::Down:
+      return "Down";
+    case TypeNote::Right:
+      return "Right";
+  }
+  return "?";
+}
+
+const char* gameStateName(GameControllerTamble::GameState state) {
+  switch (state) {
+    case GameControllerTamble::GameState::START:
+      return "START";
+    case GameControllerTamble::GameState::PLAYING:
+      return "PLAYING";
+    case GameControllerTamble::GameState::GAMEOVER:
+      return "GAMEOVER";
+    case GameControllerTamble::GameState::PAUSE:
+      return "PAUSE";
+  }
+  return "?";
+}
+
+// ---- properties ------------------------------------------------------------------------------
+
+void GameControllerTamble::IsShowAds(bool value) {
+  isShowAds = value;
+  AdAssignment::isAds = value;
+}
+
+void GameControllerTamble::NotesPass(int value) {
+  notesPass = value;
+  CheckNextWeek();
+  UIControllerTamble::Instance->notePass->setValue(static_cast<float>(notesPass));
+}
+
+void GameControllerTamble::NotesMiss(int value) {
+  notesMiss = value;
+  CheckLose();
+  UIControllerTamble::Instance->noteMiss->setValue(static_cast<float>(notesMiss));
+}
+
+// ---- start -----------------------------------------------------------------------------------
+
+void GameControllerTamble::onStart() { startRoutine(Start()); }
+
+engine::Routine GameControllerTamble::Start() {
+  Instance = this;
+  IsShowAds(engine::PlatformPrefs::getInt(isShowAds_PlayerPrefs, 1) == 1);
+  // The engine does not fix which of the two controllers starts first.
+  while (!UIControllerTamble::Instance.alive()) {
+    co_await engine::wait::seconds(1);
+    engine::DebugLog::info("While");
+  }
+  OnGameStart();
+  setPositionCheckPoint();
+}
+
+void GameControllerTamble::OnGameStart() {
+  UIControllerTamble& ui = *UIControllerTamble::Instance;
+  ui.OpenScreen(*ui.homeScreen);
+  setState(GameState::START);
+  week = 0;
+  NotesPass(0);
+  NotesMiss(0);
+}
+
+void GameControllerTamble::setPositionCheckPoint() {
+  const UIControllerTamble& ui = *UIControllerTamble::Instance;
+  for (int i = 0; i < kLaneCount; ++i) {
+    auto lane = static_cast<TypeNote>(i);
+    engine::Vector3 p = ui.laneButton(lane)->transform().position();
+    checkPoint(lane)->transform().setPosition({p.x, p.y, 0});
+  }
+}
+
+// ---- a week ----------------------------------------------------------------------------------
+
+void GameControllerTamble::Play() {
+  const Week w = currentWeek();  // bad data fails before the state changes
+  setState(GameState::PLAYING);
+  PlayRecord& r = record();
+  ++r.weeksBegun;
+  if (week > r.highestWeek) r.highestWeek = week;
+  gameEvent("week_begun", {{"week", week},
+                           {"maxNote", w.maxNote},
+                           {"timeNextNote", seconds(w.timeNextNote)},
+                           {"durationNote", seconds(w.durationNote)}});
+  startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
+  UIControllerTamble& ui = *UIControllerTamble::Instance;
+  ui.weekText->text = "Week " + std::to_string(week);
+  ui.notePass->setMaxValue(static_cast<float>(w.maxNote));
+  ui.noteMiss->setMaxValue(static_cast<float>(MaxNotesMiss));
+  SetAnimatorBackground(true);
+}
+
+engine::Routine GameControllerTamble::initNotes(int maxNote, float timeNextNote, float durationNote) {
+  NotesPass(0);
+  NotesMiss(0);
+  const int k = week;
+  // Counts passed notes, not spawned ones: missed notes are replaced. A spawner of an earlier week,
+  // or of a week that has ended, stops at its next resume.
+  while (notesPass < maxNote && gameState == GameState::PLAYING && k == week) {
+    spawnNote(durationNote);
+    co_await engine::wait::seconds(timeNextNote);
+  }
+}
+
+void GameControllerTamble::spawnNote(float durationNote) {
+  if (listNotes.empty()) throw std::logic_error("GameControllerTamble: listNotes holds no note template");
+  int i = engine::Random::range(0, static_cast<int>(listNotes.size()));
+  const std::shared_ptr<engine::Template>& t = listNotes[static_cast<size_t>(i)];
+  if (!t) throw std::logic_error("GameControllerTamble: listNotes[" + std::to_string(i) + "] is empty");
+  engine::SceneObject& o = engine::World::current().clone(*t, &*noteParent);
+  auto* n = o.get<NoteTamble>();
+  if (!n) {
+    engine::World::current().destroy(o);
+    throw std::logic_error("GameControllerTamble: the note template '" + t->path + "' has no NoteTamble");
+  }
+  n->endValue = borderTop->position().y;
+  n->duration = durationNote;
+  engine::Vector3 check = checkPoint(n->typeNote)->transform().position();
+  n->position = {check.x, noteParent->position().y, 0};
+  ++record().notesSpawned;
+  gameEvent("spawn", {{"lane", static_cast<int>(n->typeNote)}});
+}
+
+void GameControllerTamble::CheckNextWeek() {
+  if (notesPass < currentWeek().maxNote) return;
+  ++record().weeksCompleted;
+  gameEvent("week_completed", {{"week", week}});
+  UIControllerTamble::Instance->ShowNextWeek();
+  setState(GameState::PAUSE);
+  // After the last week the first one follows.
+  week = week + 1 >= static_cast<int>(listWeeks.size()) ? 0 : week + 1;
+  destroyNotes();
+  SetAnimatorBackground(false);
+}
+
+void GameControllerTamble::CheckLose() {
+  if (notesMiss < MaxNotesMiss) return;
+  if (notesPass >= currentWeek().maxNote) return;  // a completed week cannot be lost
+  ++record().losses;
+  gameEvent("loss", {{"week", week}});
+  setState(GameState::GAMEOVER);
+  week = 0;
+  destroyNotes();
+  SetAnimatorBackground(false);
+  // Read after the reset: always the first week's interval, whichever week was lost.
+  const float d = currentWeek().timeNextNote;
+  startRoutine(WaitDo(d, [this] {
+    UIControllerTamble& ui = *UIControllerTamble::Instance;
+    ui.OpenScreen(*ui.endGameScreen);
+    NotesPass(0);
+    NotesMiss(0);
+  }));
+}
+
+void GameControllerTamble::SetAnimatorBackground(bool value) {
+  if (aniBoy) aniBoy->setBool("Stop", !value);
+  if (aniGirl) aniGirl->setBool("Stop", !value);
+}
+
+void GameControllerTamble::destroyNotes() {
+  for (engine::Transform* child : noteParent->children()) NoteTamble::Remove(child->sceneObject());
+}
+
+const Week& GameControllerTamble::currentWeek() const {
+  if (week < 0 || week >= static_cast<int>(listWeeks.size()))
+    throw std::logic_error("GameControllerTamble: week " + std::to_string(week) + " is not in listWeeks (" +
+                           std::to_string(listWeeks.size()) + " weeks)");
+  return listWeeks[static_cast<size_t>(week)];
+}
+
+void GameControllerTamble::setState(GameState state) {
+  gameState = state;
+  gameEvent("state", {{"state", gameStateName(state)}});
+}
+
+// ---- hit judgement ---------------------------------------------------------------------------
+
+int GameControllerTamble::RaycastNote(engine::Vector3 position) {
+  const engine::Vector2 right{1, 0};
+  const float x0 = position.x - kRayReach;
+  auto cast = [&](float y) {
+    engine::DebugLines::drawRay({x0, y}, right, kRayLength);
+    hit = engine::Physics2D::raycast({x0, y}, right, kRayLength);
+    return static_cast<bool>(hit);
+  };
+  if (cast(position.y)) return 1;
+  const float y1 = position.y - kOuterRay;
+  if (cast(y1)) return 2;
+  const float y2 = y1 + 2 * kOuterRay;
+  return cast(y2) ? 2 : 0;
+}
+
+void GameControllerTamble::RaycastLane(TypeNote lane) {
+  const int r = RaycastNote(checkPoint(lane)->transform().position());
+  if (r < 1) return;
+  auto* note = hit.collider->getComponent<NoteTamble>();
+  if (!note) {
+    // Only notes should stand in a ray's way; anything else is not a note to pass.
+    engine::DebugLog::warning("GameControllerTamble: the ray met '" + hit.collider->name() + "', which is no note");
+    return;
+  }
+  ++record().passes[static_cast<size_t>(r - 1)];
+  engine::Json fields{{"lane", static_cast<int>(lane)}, {"grade", r}};
+  if (note->typeNote != lane) fields["noteLane"] = static_cast<int>(note->typeNote);
+  gameEvent("pass", fields);
+  Vibration::Vibrate(kPassVibrationMs);
+  Ovaro::Audio::Play(passCue(lane), 1);
+  note->Pass();
+  // These run even when the pass has just completed the week. Their resets are never cancelled.
+  if (engine::Ref<engine::Animator> a = laneAnimator(lane)) {
+    a->setBool("Pass", true);
+    startRoutine(endAnimator(a));
+  }
+  if (engine::Ref<engine::Animator> result = resultAnimator(lane)) {
+    result->setInteger("Check", r);
+    startRoutine(WaitDo(kResultResetSeconds, [result] {
+      if (result) result->setInteger("Check", 0);
+    }));
+  }
+}
+
+void GameControllerTamble::Miss(TypeNote typeNote) {
+  ++record().misses;
+  gameEvent("miss", {{"lane", static_cast<int>(typeNote)}});
+  Ovaro::Audio::Play(Ovaro::AudioList::Miss, 1);
+  NotesMiss(notesMiss + 1);
+  // These run even when this miss has just lost the game. A miss does not vibrate.
+  if (engine::Ref<engine::Animator> result = resultAnimator(typeNote)) {
+    result->setInteger("Check", kGradeMiss);
+    startRoutine(WaitDo(kResultResetSeconds, [result] {
+      if (result) result->setInteger("Check", 0);
+    }));
+  }
+  if (engine::Ref<engine::Animator> a = laneAnimator(typeNote)) {
+    a->setBool("Miss", true);
+    startRoutine(WaitDo(kResultResetSeconds, [a] {
+      if (a) a->setBool("Miss", false);
+    }));
+  }
+}
+
+// ---- timed helpers ---------------------------------------------------------------------------
+
+engine::Routine GameControllerTamble::WaitDo(float time, std::function<void()> action) {
+  co_await engine::wait::seconds(time);
+  action();
+}
+
+engine::Routine GameControllerTamble::endAnimator(engine::Ref<engine::Animator> animator) {
+  co_await engine::wait::seconds(kPassResetSeconds);
+  if (animator) animator->setBool("Pass", false);
+}
+
+void GameControllerTamble::showBaner() { AdAssignment::ShowBanner(); }
+
+// ---- lanes -----------------------------------------------------------------------------------
+
+engine::Ref<engine::SceneObject> GameControllerTamble::checkPoint(TypeNote lane) const {
+  switch (lane) {
+    case TypeNote::Left:
+      return checkLeft;
+    case TypeNote::Up:
+      return checkUp;
+    case TypeNote::Down:
+      return checkDown;
+    case TypeNote::Right:
+      return checkRight;
+  }
+  throw std::out_of_range("no lane " + std::to_string(static_cast<int>(lane)));
+}
+
+engine::Ref<engine::Animator> GameControllerTamble::laneAnimator(TypeNote lane) const {
+  switch (lane) {
+    case TypeNote::Left:
+      return aniLeft;
+    case TypeNote::Up:
+      return aniUp;
+    case TypeNote::Down:
+      return aniDown;
+    case TypeNote::Right:
+      return aniRight;
+  }
+  return {};
+}
+
+engine::Ref<engine::Animator> GameControllerTamble::resultAnimator(TypeNote lane) const {
+  switch (lane) {
+    case TypeNote::Left:
+      return resultCheckLeft;
+    case TypeNote::Up:
+      return resultCheckUp;
+    case TypeNote::Down:
+      return resultCheckDown;
+    case TypeNote::Right:
+      return resultCheckRight;
+  }
+  return {};
+}
+
+// ---- member list -----------------------------------------------------------------------------
+
+void GameControllerTamble::describe(engine::meta::TypeBuilder<GameControllerTamble>& t) {
+  using C = GameControllerTamble;
+  using engine::meta::kRuntime;
+  t.staticField("Instance", &C::Instance)
+      .field("gameState", &C::gameState)
+      .field("isShowAds", &C::isShowAds, kRuntime)
+      .field("noteParent", &C::noteParent)
+      .field("borderTop", &C::borderTop)
+      .field("checkLeft", &C::checkLeft)
+      .field("checkUp", &C::checkUp)
+      .field("checkDown", &C::checkDown)
+      .field("checkRight", &C::checkRight)
+      .field("aniLeft", &C::aniLeft)
+      .field("aniUp", &C::aniUp)
+      .field("aniDown", &C::aniDown)
+      .field("aniRight", &C::aniRight)
+      .field("resultCheckLeft", &C::resultCheckLeft)
+      .field("resultCheckUp", &C::resultCheckUp)
+      .field("resultCheckDown", &C::resultCheckDown)
+      .field("resultCheckRight", &C::resultCheckRight)
+      .field("listNotes", &C::listNotes)
+      .field("week", &C::week)
+      .field("listWeeks", &C::listWeeks)
+      .field("notesPass", &C::notesPass, kRuntime)
+      .field("notesMiss", &C::notesMiss, kRuntime)
+      .field("hit", &C::hit, kRuntime)
+      .field("aniBoy", &C::aniBoy)
+      .field("aniGirl", &C::aniGirl)
+      .property(
+          "IsShowAds", [](const C& c) { return c.IsShowAds(); }, [](C& c, bool v) { c.IsShowAds(v); })
+      .property(
+          "NotesPass", [](const C& c) { return c.NotesPass(); }, [](C& c, int v) { c.NotesPass(v); })
+      .property(
+          "NotesMiss", [](const C& c) { return c.NotesMiss(); }, [](C& c, int v) { c.NotesMiss(v); })
+      .method("OnGameStart", &C::OnGameStart)
+      .method("setPositionCheckPoint", &C::setPositionCheckPoint)
+      .method("Play", &C::Play)
+      .method("CheckNextWeek", &C::CheckNextWeek)
+      .method("CheckLose", &C::CheckLose)
+      .method("RaycastLeft", &C::RaycastLeft)
+      .method("RaycastUp", &C::RaycastUp)
+      .method("RaycastDown", &C::RaycastDown)
+      .method("RaycastRight", &C::RaycastRight);
+}
+
+void Week::describe(engine::meta::TypeBuilder<Week>& t) {
+  t.field("maxNote", &Week::maxNote)
+      .field("timeNextNote", &Week::timeNextNote)
+      .field("durationNote", &Week::durationNote);
+}
+
+void gameEvent(std::string_view event, const engine::Json& fields) {
+  if (engine::Transcript::enabled()) engine::Transcript::emit(event, fields);
+}
+
+ENGINE_TYPE(Week, "Week");
+ENGINE_TYPE(GameControllerTamble, "GameControllerTamble");

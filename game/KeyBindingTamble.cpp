@@ -1,0 +1,56 @@
+#include "game/KeyBindingTamble.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/ui/EventSystem.h"
+
+engine::Key KeyBindingTamble::keyNamed(std::string_view name) {
+  using engine::Key;
+  static constexpr std::pair<std::string_view, Key> kNames[] = {
+      {"left", Key::Left},   {"up", Key::Up},       {"down", Key::Down},     {"right", Key::Right},
+      {"d", Key::D},         {"f", Key::F},         {"j", Key::J},           {"k", Key::K},
+      {"space", Key::Space}, {"enter", Key::Enter}, {"escape", Key::Escape}, {"tab", Key::Tab}};
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const auto& [n, k] : kNames)
+    if (lower == n) return k;
+  return Key::None;
+}
+
+void KeyBindingTamble::onWake() {
+  keys_.clear();
+  for (const KeyBinding& b : bindings) {
+    engine::Key k = keyNamed(b.key);
+    if (k == engine::Key::None)
+      engine::DebugLog::error("KeyBindingTamble on '" + name() + "': unknown key '" + b.key + "'");
+    keys_.push_back(k);
+  }
+}
+
+void KeyBindingTamble::onTick() {
+  const engine::Input& input = engine::World::current().input();
+  // A key bound to several buttons clicks the first of them that takes the click (the one shown),
+  // so one key can serve panels that never show together.
+  std::bitset<static_cast<size_t>(engine::Key::Count)> done;
+  for (size_t i = 0; i < keys_.size() && i < bindings.size(); ++i) {
+    engine::Key k = keys_[i];
+    if (k == engine::Key::None || done[static_cast<size_t>(k)] || !input.keyPressed(k)) continue;
+    engine::SceneObject* button = bindings[i].button.get();
+    if (button && engine::ui::EventSystem::current().click(*button)) done[static_cast<size_t>(k)] = true;
+  }
+}
+
+void KeyBinding::describe(engine::meta::TypeBuilder<KeyBinding>& t) {
+  t.field("key", &KeyBinding::key).field("button", &KeyBinding::button);
+}
+
+void KeyBindingTamble::describe(engine::meta::TypeBuilder<KeyBindingTamble>& t) {
+  t.field("bindings", &KeyBindingTamble::bindings);
+}
+
+ENGINE_TYPE(KeyBinding, "KeyBinding");
+ENGINE_TYPE(KeyBindingTamble, "KeyBindingTamble");

@@ -1,0 +1,52 @@
+#include "game/NoteTamble.h"
+
+#include "engine/core/Transform.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/time/Time.h"
+#include "game/GameControllerTamble.h"
+
+void NoteTamble::onStart() {
+  transform().setPosition(position);
+  changeValue = endValue - position.y;
+}
+
+void NoteTamble::onTick() {
+  if (position.y < endValue) {
+    // Constant speed: the whole rise takes `duration` seconds of game time.
+    position.y += changeValue / (duration / engine::Time::deltaTime());
+    transform().setPosition(position);
+    return;
+  }
+  // Tested one frame after the move that reached the line.
+  GameControllerTamble::Instance->Miss(typeNote);
+  Remove(sceneObject());
+}
+
+void NoteTamble::Pass() {
+  GameControllerTamble& c = *GameControllerTamble::Instance;
+  c.NotesPass(c.NotesPass() + 1);
+  Remove(sceneObject());
+}
+
+void NoteTamble::Remove(engine::SceneObject& note) {
+  if (note.destroyPending()) return;
+  std::vector<engine::Collider2D*> colliders;
+  auto collect = [&](auto& self, engine::SceneObject& o) -> void {
+    for (engine::Collider2D* c : o.getAll<engine::Collider2D>()) colliders.push_back(c);
+    for (engine::Transform* child : o.transform().children()) self(self, child->sceneObject());
+  };
+  collect(collect, note);
+  for (engine::Collider2D* c : colliders) c->setEnabled(false);
+  engine::World::current().destroy(note);
+}
+
+void NoteTamble::describe(engine::meta::TypeBuilder<NoteTamble>& t) {
+  t.field("typeNote", &NoteTamble::typeNote)
+      .field("endValue", &NoteTamble::endValue)
+      .field("duration", &NoteTamble::duration)
+      .field("position", &NoteTamble::position)
+      .field("changeValue", &NoteTamble::changeValue, engine::meta::kPrivate)
+      .method("Pass", &NoteTamble::Pass);
+}
+
+ENGINE_TYPE(NoteTamble, "NoteTamble");

@@ -1,0 +1,15 @@
+#pragma once
+// The four lanes. Every lane-indexed group of the game (check points, lane buttons, lane and result
+// animators, cues) follows this order.
+#include <cstdint>
+
+#include "engine/render/EnumNames.h"
+
+enum class TypeNote : int32_t { Left = 0, Up = 1, Down = 2, Right = 3 };
+
+inline constexpr int kLaneCount = 4;
+
+/// The lane's name as scene data and the transcript spell it.
+const char* laneName(TypeNote lane);
+
+ENGINE_ENUM_NAMES(TypeNote, "Left", "Up", "Down", "Right");

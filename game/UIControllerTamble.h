@@ -1,0 +1,59 @@
+#pragma once
+// The screens, panels, counters and lane buttons of the gameplay scene. Switches between the home,
+// in-game and end screens, shows and hides the in-game panels, carries the sliders and the week
+// label that the game controller fills, and turns every button press into a call on that
+// controller. The scene holds exactly one.
+#include "engine/core/World.h"
+#include "engine/meta/Meta.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/TypeNote.h"
+
+class UIControllerTamble : public engine::Behaviour {
+ public:
+  /// The scene's UI controller, published when the scene starts. Kept when the scene unloads: test it
+  /// with the liveness test.
+  static inline engine::Ref<UIControllerTamble> Instance;
+
+  engine::Ref<engine::SceneObject> homeScreen;
+  engine::Ref<engine::SceneObject> inGameScreen;
+  engine::Ref<engine::SceneObject> endGameScreen;
+
+ private:
+  engine::Ref<engine::SceneObject> currentScreen;
+
+ public:
+  /// The lane buttons; their world positions also place the check points.
+  engine::Ref<engine::SceneObject> left, up, down, right;
+  engine::Ref<engine::SceneObject> buttonPanel;  // hidden while the next-week panel shows
+  engine::Ref<engine::SceneObject> countPanel;   // hidden while the next-week panel shows
+  engine::Ref<engine::SceneObject> nextWeekPanel;
+  engine::Ref<engine::SceneObject> tapToPlayPanel;
+  engine::Ref<engine::ui::Slider> noteMiss;  // value NotesMiss, maximum 4
+  engine::Ref<engine::ui::Slider> notePass;  // value NotesPass, maximum the week's maxNote
+  engine::Ref<engine::ui::Text> weekText;    // "Week " and the 0-based week index
+
+  /// Shows `screen`, then hides the screen opened before it.
+  void OpenScreen(engine::SceneObject& screen);
+  [[nodiscard]] engine::SceneObject* CurrentScreen() const { return currentScreen.get(); }
+  void ShowNextWeek();
+  void HidenNextWeek();
+
+  // Button handlers, bound to the buttons in scene data.
+  void OnClick_Start();
+  void OnClick_NextWeek();
+  void OnClick_TapToPlay();
+  void OnClick_Restart();
+  void OnClick_Left();
+  void OnClick_Up();
+  void OnClick_Down();
+  void OnClick_Right();
+
+  /// The lane button of a lane.
+  [[nodiscard]] engine::Ref<engine::SceneObject> laneButton(TypeNote lane) const;
+
+  static void describe(engine::meta::TypeBuilder<UIControllerTamble>& t);
+
+ protected:
+  void onStart() override;
+};
