@@ -16,6 +16,8 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
+#include "sdk/adservice/AdService.h"
+#include "game/Runs.h"
 
 #if defined(TAMBLE_HAVE_SDL) && __has_include("backends/sdl/Desktop.h")
 #define TAMBLE_DESKTOP 1
@@ -88,7 +90,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The game's side of the runs: the autoplay bot, scripted clicks, the summary at the end (on stderr
+  // when stdout carries the transcript).
+  opt.onStart = [&opt](engine::World& w) {
+    if (opt.autoplay) attachAutoplay(w, opt.accuracy);
+  };
+  opt.click = clickButton;
+  opt.onEnd = [&opt](engine::World& w) { printSummary(w, opt.events ? stderr : stdout); };
+
   (void)haveDisplay;
+  if (auto mode = adservice::parseMode(opt.ads)) adservice::setMode(*mode);
+
   try {
 #ifdef TAMBLE_DESKTOP
     if (!opt.headless && (haveDisplay() || !opt.screenshot.empty())) return backends::runDesktop(opt);

@@ -635,23 +635,34 @@ void World::post(std::function<void()> fn) {
 
 World::HookId World::addHook(Stage stage, std::function<void()> fn) {
   HookId id = nextHook_++;
-  hooks_[static_cast<size_t>(stage)].push_back({id, std::move(fn)});
+  hooks_[static_cast<size_t>(stage)].push_back(std::make_unique<Hook>(Hook{id, std::move(fn)}));
   return id;
 }
 
 void World::removeHook(HookId id) {
-  for (auto& list : hooks_) std::erase_if(list, [&](const Hook& h) { return h.id == id; });
+  for (auto& list : hooks_) {
+    for (auto& h : list)
+      if (h->id == id) h->removed = true;
+    if (runningHooks_ == 0) std::erase_if(list, [](const auto& h) { return h->removed; });
+  }
 }
 
 void World::runHooks(Stage s) {
   auto& list = hooks_[static_cast<size_t>(s)];
+  ++runningHooks_;
   for (size_t i = 0; i < list.size(); ++i) {
+    Hook* h = list[i].get();
+    if (h->removed) continue;
     try {
-      list[i].fn();
+      h->fn();
+    } catch (const DataError&) {
+      --runningHooks_;
+      throw;
     } catch (const std::exception& e) {
       DebugLog::error(fmt::format("engine hook failed: {}", e.what()));
     }
   }
+  if (--runningHooks_ == 0) std::erase_if(list, [](const auto& h) { return h->removed; });
 }
 
 void World::frame() {

@@ -216,8 +216,11 @@ class World {
   struct Hook {
     HookId id;
     std::function<void()> fn;
+    bool removed = false;
   };
-  std::vector<Hook> hooks_[static_cast<size_t>(Stage::Count)];
+  // Hooks are held by pointer: a hook may add or remove hooks while it runs.
+  std::vector<std::unique_ptr<Hook>> hooks_[static_cast<size_t>(Stage::Count)];
+  int runningHooks_ = 0;
   HookId nextHook_ = 1;
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
   bool quit_ = false;

@@ -176,3 +176,21 @@ TEST_F(LifecycleTest, FindFirstSkipsInactiveObjectsAndDisabledBehaviours) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(LifecycleTest, HooksMayAddAndRemoveHooksWhileTheyRun) {
+  int added = 0, removedRuns = 0;
+  engine::World::HookId second = 0;
+  world->addHook(engine::Stage::FrameStart, [&] {
+    if (second == 0) {
+      second = world->addHook(engine::Stage::FrameStart, [&] { ++removedRuns; });
+      for (int i = 0; i < 64; ++i) world->addHook(engine::Stage::FrameStart, [&] { ++added; });
+    } else if (removedRuns > 0) {
+      world->removeHook(second);
+    }
+  });
+  frames(3);
+  EXPECT_EQ(removedRuns, 1) << "removed by the first hook of the second frame, it runs no more";
+  EXPECT_EQ(added, 64 * 3);
+}
+}  // namespace
