@@ -88,7 +88,8 @@ void Walker::Hit(int32_t damage, engine::Vector3 at) {
   Ovaro::Health* h = bar();
   if (!h || h->health() < 1) return;  // down: waiting to come back
   h->setHealth(h->health() - damage);
-  const engine::Vector3 above = transform().position() + engine::Vector3{0, worldRadius() + 0.7f, 0};
+  // Over the bar, not on it.
+  const engine::Vector3 above = transform().position() + engine::Vector3{0, worldRadius() + 1.3f, 0};
   if (auto* badge = Pool::GetPool<DamageLabel>(PoolList::DameDisplayer, above, {})) badge->setAmount(damage);
   if (h->health() < 1) {
     engine::Transcript::emit("demo.down", {{"owner", name()}});
