@@ -13,9 +13,10 @@ struct Table {
   std::vector<uint32_t> free;
 };
 
+// Never destroyed, for the same reason: objects may die after static destruction has begun.
 Table& table() {
-  static Table t;
-  return t;
+  static Table* t = new Table;
+  return *t;
 }
 
 }  // namespace

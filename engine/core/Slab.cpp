@@ -25,9 +25,10 @@ struct Pools {
   }
 };
 
+// Never destroyed: components of a world that outlives main() must still be able to go back.
 Pools& pools() {
-  static Pools p;
-  return p;
+  static Pools* p = new Pools;
+  return *p;
 }
 
 std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
