@@ -56,7 +56,12 @@ engine::Routine MoveToScene::LoadAsynchronously(int sceneIndex) {
     // The offset makes the end of loading (progress 0.9) a full bar of 3 segments.
     if (LoadingPanel* panel = loadingPanel.get()) panel->fill = (load->progress() + 0.1f) * 3;
     co_await engine::wait::seconds(0.02);
-    if (load->progress() == 0.9f) co_await engine::wait::seconds(0.5);
+    if (load->progress() == 0.9f) {
+      // Loading is over: show the full bar now, or the hold below would end with the scene and
+      // the bar would never fill.
+      if (LoadingPanel* panel = loadingPanel.get()) panel->fill = (load->progress() + 0.1f) * 3;
+      co_await engine::wait::seconds(0.5);
+    }
   }
   // A load that replaced the scenes took this routine with them; one that failed (and was logged)
   // must not leave the player behind a panel that never fills.

@@ -102,7 +102,7 @@ class AppTest : public WorldTest {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  std::filesystem::path shipped = engine::Assets::root();  // the project's assets folder
+  std::filesystem::path shipped = std::filesystem::absolute(engine::Assets::root());  // the project's assets
   std::shared_ptr<engine::RecordingUrlOpener> opener = std::make_shared<engine::RecordingUrlOpener>();
   std::vector<engine::Json> transcript;
   TempDir assets;
