@@ -16,6 +16,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
+#include "game/Runs.h"
 #include "sdk/adservice/AdService.h"
 #include "game/Runs.h"
 
@@ -100,6 +101,16 @@ int main(int argc, char** argv) {
 
   (void)haveDisplay;
   if (auto mode = adservice::parseMode(opt.ads)) adservice::setMode(*mode);
+  // The game's side of unattended runs: the bot, clicks by name, the closing summary (on standard
+  // error when standard output carries the transcript).
+  double accuracy = opt.accuracy;
+  bool autoplay = opt.autoplay;
+  opt.onStart = [autoplay, accuracy](engine::World& world) {
+    if (autoplay) attachAutoplay(world, accuracy);
+  };
+  opt.click = [](engine::SceneObject& o) { return clickButton(o); };
+  bool events = opt.events;
+  opt.onEnd = [events](engine::World& world) { printSummary(world, events ? stderr : stdout); };
 
   try {
 #ifdef TAMBLE_DESKTOP
