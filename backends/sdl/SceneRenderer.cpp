@@ -226,12 +226,15 @@ void SceneRenderer::drawDebugLines(engine::World& world) {
     lines_.clear();
     return;
   }
-  if (auto* dl = world.findService<engine::DebugLines>())
+  // Each frame's lines are taken once, however often the frame is drawn (a paused window repaints).
+  if (auto* dl = world.findService<engine::DebugLines>(); dl && world.time().frameCount != linesFrame_) {
+    linesFrame_ = world.time().frameCount;
     for (const engine::DebugLine& l : dl->lines()) {
       if (lines_.size() >= 4096) break;
       lines_.push_back({l.origin, l.end(), l.color, now + debugLineSeconds});
     }
-  const float thickness = std::max(1.5f, proj_.height / 480);
+  }
+  const float thickness = std::max(2.0f, proj_.height / 480);
   for (const Line& l : lines_) {
     Vector2 a = proj_({l.from.x, l.from.y, 0}), b = proj_({l.to.x, l.to.y, 0});
     drawLine(a, b, thickness, l.color);

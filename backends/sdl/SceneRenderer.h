@@ -112,6 +112,7 @@ class SceneRenderer {
   std::vector<int> indices_;
   engine::DrawList list_;
   std::vector<Line> lines_;
+  uint64_t linesFrame_ = ~uint64_t{0};
 };
 
 }  // namespace backends::sdl
