@@ -25,5 +25,16 @@ class PlayRecord : public engine::Service {
   [[nodiscard]] int passed() const { return passes[0] + passes[1]; }
 };
 
-/// One line of the game's transcript (when --events is on).
+/// One line of the game's transcript (when --events is on). The game writes:
+///   screen {name}          a screen opened
+///   panel {name}           the next-week or the tap-to-play panel shown
+///   state {state}          START, PLAYING, GAMEOVER or PAUSE
+///   week_begun {week, maxNote, timeNextNote, durationNote}
+///   week_completed {week}
+///   loss {week}            the fourth miss of an incomplete week
+///   spawn {lane}           a note cloned
+///   pass {lane, grade}     a tap found a note (with noteLane when the note is another lane's)
+///   miss {lane}            a note reached the end line
+/// Lanes are TypeNote numbers: Left 0, Up 1, Down 2, Right 3. Cues, vibrations, ads and saves are
+/// written by their own subsystems.
 void gameEvent(std::string_view event, const engine::Json& fields = engine::Json::object());
