@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "Ovaro/File/Device.h"
@@ -143,8 +144,14 @@ void BM_BareDurableReplace(benchmark::State& state) {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // With repetitions, the median stands for the figure.
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string& name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : !medians_.count(name))
+        seconds_[name] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians_.insert(name);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -161,6 +168,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("ratio %-16s %s / %s = %.2f%s\n", what, figure.c_str(), baseline.c_str(), f->second / b->second, aim);
   }
   std::map<std::string, double> seconds_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
