@@ -91,14 +91,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The game's side of the runs: the autoplay bot, scripted clicks, the summary at the end (on stderr
-  // when stdout carries the transcript).
-  opt.onStart = [&opt](engine::World& w) {
-    if (opt.autoplay) attachAutoplay(w, opt.accuracy);
-  };
-  opt.click = clickButton;
-  opt.onEnd = [&opt](engine::World& w) { printSummary(w, opt.events ? stderr : stdout); };
-
   (void)haveDisplay;
   if (auto mode = adservice::parseMode(opt.ads)) adservice::setMode(*mode);
   // The game's side of unattended runs: the bot, clicks by name, the closing summary (on standard
