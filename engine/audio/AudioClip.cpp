@@ -41,8 +41,7 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> samples, in
   if (sampleRate < 1) throw std::invalid_argument("an audio clip needs a positive sample rate");
   std::shared_ptr<AudioClip> clip(new AudioClip());
   samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
-  for (float& s : samples)
-    if (!std::isfinite(s)) s = 0;
+  for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;  // the mixer never meets inf
   clip->samples_ = std::move(samples);
   clip->channels_ = channels;
   clip->sampleRate_ = sampleRate;

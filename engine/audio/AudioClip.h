@@ -14,7 +14,7 @@ class AudioClip final : public Asset {
  public:
   /// Asset loader: decodes the WAV file. Throws std::runtime_error naming the file.
   static std::shared_ptr<AudioClip> loadAsset(const Json& spec, const std::filesystem::path& file);
-  /// A clip made in code from interleaved samples (tests, tools).
+  /// A clip made in code from interleaved samples (tests, tools), kept to [-1, 1].
   static std::shared_ptr<AudioClip> fromSamples(std::vector<float> samples, int channels, int sampleRate,
                                                 std::string name = "clip");
 

@@ -370,7 +370,8 @@ void AudioMixer::render(float* out, size_t frames) noexcept {
     mixVoice(v, out, frames);
     active += v.active ? 1 : 0;
   }
-  for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  // fmin and fmax drop a NaN for the bound, so nothing a device cannot play ever leaves the mixer.
+  for (size_t i = 0; i < frames * 2; ++i) out[i] = std::fmin(1.0f, std::fmax(-1.0f, out[i]));
   activeVoices_.store(active, std::memory_order_relaxed);
   rendered_.fetch_add(frames, std::memory_order_relaxed);
 }

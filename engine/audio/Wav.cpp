@@ -1,5 +1,6 @@
 #include "engine/audio/Wav.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -70,7 +71,8 @@ float sample(const Format& f, const uint8_t* p) {
       uint64_t raw = static_cast<uint64_t>(u32(p)) | (static_cast<uint64_t>(u32(p + 4)) << 32);
       std::memcpy(&v, &raw, 8);
     }
-    return std::isfinite(v) ? static_cast<float>(v) : 0.0f;
+    // Float files may hold anything, even values a float cannot hold: keep the nominal range.
+    return std::isfinite(v) ? static_cast<float>(std::clamp(v, -1.0, 1.0)) : 0.0f;
   }
   switch (f.bits) {
     case 8:

@@ -17,7 +17,7 @@ class WavError : public std::runtime_error {
 struct WavData {
   int channels = 0;
   int sampleRate = 0;
-  std::vector<float> samples;  // interleaved, nominally in [-1, 1]; non-finite input reads as 0
+  std::vector<float> samples;  // interleaved, in [-1, 1]; non-finite input reads as 0
   [[nodiscard]] size_t frames() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
 };
 

@@ -131,6 +131,21 @@ TEST_F(AudioSourceTest, TwoQuickCuesOverlapAndMuteSilencesBothAtOnce) {
   EXPECT_EQ(device->requests()[1].clip, "up");
 }
 
+TEST_F(AudioSourceTest, OffTheClockTheDeviceRendersOnlyWhenAsked) {
+  device->setFollowClock(false);
+  AudioSource& fx = source("fx");
+  fx.setStereoPan(1);
+  fx.playOneShot(level(0.5f, 0.2), 1.0f);
+  frames(6);
+  EXPECT_TRUE(device->captured().empty());  // no time has passed for the sound
+  std::vector<float> mix = device->render(0.1);
+  ASSERT_EQ(mix.size(), 2u * 4800);
+  EXPECT_FLOAT_EQ(mix[2 * 100], 0.0f);  // panned hard right
+  EXPECT_FLOAT_EQ(mix[2 * 100 + 1], 0.5f);
+  EXPECT_FLOAT_EQ(device->render(0.2)[2 * 4700 + 1], 0.5f);  // it resumes where it was: 0.1 s + 4700 frames
+  EXPECT_EQ(world->service<AudioSystem>().mixer().activeVoices(), 0);
+}
+
 TEST_F(AudioSourceTest, ADisabledSourceFallsSilentAndRefusesToPlay) {
   AudioSource& s = source("speaker");
   s.setClip(level(0.3f, 1));

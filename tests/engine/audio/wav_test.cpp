@@ -73,12 +73,20 @@ TEST(Wav, DecodesEverySupportedSampleFormat) {
   Bytes f32;
   put32(f32, halfBits);
   put32(f32, 0x7FC00000u);  // NaN reads as silence
+  Bytes f64;                // beyond what a float holds, and beyond full scale: clipped to it
+  for (double d : {1e300, -2.0}) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    put32(f64, static_cast<uint32_t>(bits));
+    put32(f64, static_cast<uint32_t>(bits >> 32));
+  }
   std::vector<Case> cases = {
       {"8-bit unsigned", fmtChunk(1, 1, 22050, 8), {0x80, 0xC0, 0x00}, {0.0f, 0.5f, -1.0f}},
       {"16-bit", fmtChunk(1, 1, 22050, 16), {0x00, 0x40, 0x00, 0x80}, {0.5f, -1.0f}},
       {"24-bit", fmtChunk(1, 1, 48000, 24), {0x00, 0x00, 0xC0}, {-0.5f}},
       {"32-bit", fmtChunk(1, 1, 48000, 32), {0x00, 0x00, 0x00, 0x40}, {0.5f}},
       {"float", fmtChunk(3, 1, 48000, 32), f32, {0.5f, 0.0f}},
+      {"double", fmtChunk(3, 2, 22050, 64), f64, {1.0f, -1.0f}},
       {"extensible 16-bit stereo", fmtChunk(1, 2, 44100, 16, true), {0x00, 0x40, 0x00, 0xC0}, {0.5f, -0.5f}},
   };
   for (const Case& c : cases) {
