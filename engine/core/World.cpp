@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
 #include "engine/meta/Meta.h"
@@ -748,6 +749,7 @@ void World::runFor(double seconds, double fps) {
 // ---- application -----------------------------------------------------------------------------
 
 void World::sendPause(bool paused) {
+  Transcript::emit(paused ? "pause" : "resume");
   std::vector<Ref<Component>> live;
   forEachLoaded([&](SceneObject& o) {
     for (auto& c : o.components_)
@@ -766,6 +768,7 @@ void World::sendPause(bool paused) {
 void World::sendQuit() {
   if (quit_) return;
   quit_ = true;
+  Transcript::emit("quit");
   std::vector<Ref<Component>> live;
   forEachLoaded([&](SceneObject& o) {
     for (auto& c : o.components_)

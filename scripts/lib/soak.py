@@ -76,8 +76,9 @@ def main(program, checker, minutes):
             else:
                 print(f"soak: {mode:8} {seconds / 60:.1f} min, too quick to sample memory ({len(rss)} samples)")
         print("soak: transcript: " + ", ".join(f"{k} {n}" for k, n in sorted(kinds.items())))
-        for wanted in ("week", "lose", "restart", "ad", "pause", "save"):
-            if not any(wanted in k.lower() for k in kinds):
+        # A restart shows as a loss followed by screens and weeks begun again.
+        for wanted in ("week_begun", "week_completed", "loss", "screen", "ad_request", "pause", "resume", "save"):
+            if kinds.get(wanted, 0) == 0:
                 failures.append(f"no '{wanted}' event in the transcript")
         check = subprocess.run([checker, data], capture_output=True, text=True)
         print("soak: save files: " + " | ".join(check.stdout.strip().splitlines()))
