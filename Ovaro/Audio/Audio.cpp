@@ -103,9 +103,11 @@ void Audio::Play(AudioList key, float volume) {
     if (!source) {
       if (!warnedUninitialised) {
         warnedUninitialised = true;
-        engine::DebugLog::warning(std::string("[Audio] cue ") + nameOf(key) +
-                                  " asked for before the catalogue was initialised: put an AudioInitiator in the "
-                                  "first scene");
+        engine::DebugLog::warning(
+            std::string("[Audio] cue ") + nameOf(key) +
+            (IsInitialized ? " is silent: the sound-effect source was destroyed"
+                           : " asked for before the catalogue was initialised: put an AudioInitiator in the first "
+                             "scene"));
       }
       return;
     }
