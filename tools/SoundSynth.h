@@ -33,10 +33,10 @@ struct Noise {
   }
 };
 
-size_t frames(double seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
+inline size_t frames(double seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
 
 /// Adds `value` at frame `i`, wrapping round the end when `wrap` (loops have no seams).
-void add(std::vector<double>& buf, size_t i, double value, bool wrap) {
+inline void add(std::vector<double>& buf, size_t i, double value, bool wrap) {
   if (i < buf.size())
     buf[i] += value;
   else if (wrap)
@@ -44,9 +44,9 @@ void add(std::vector<double>& buf, size_t i, double value, bool wrap) {
 }
 
 /// A struck bar: partials at `ratios` with their own levels and decay times, a 4 ms attack.
-void strike(std::vector<double>& buf, double at, double freq, double level, double decay, bool wrap = false,
-            const std::vector<double>& ratios = {1.0, 3.93, 9.2},
-            const std::vector<double>& levels = {1.0, 0.22, 0.05}) {
+inline void strike(std::vector<double>& buf, double at, double freq, double level, double decay, bool wrap = false,
+                   const std::vector<double>& ratios = {1.0, 3.93, 9.2},
+                   const std::vector<double>& levels = {1.0, 0.22, 0.05}) {
   const size_t start = frames(at), length = frames(decay * 7);
   for (size_t n = 0; n < length; ++n) {
     double t = static_cast<double>(n) / kRate;
@@ -60,7 +60,7 @@ void strike(std::vector<double>& buf, double at, double freq, double level, doub
 }
 
 /// A soft triangle note for the loop's arpeggio.
-void pluck(std::vector<double>& buf, double at, double freq, double level, double decay, bool wrap) {
+inline void pluck(std::vector<double>& buf, double at, double freq, double level, double decay, bool wrap) {
   const size_t start = frames(at), length = frames(decay * 6);
   for (size_t n = 0; n < length; ++n) {
     double t = static_cast<double>(n) / kRate;
@@ -72,7 +72,7 @@ void pluck(std::vector<double>& buf, double at, double freq, double level, doubl
 }
 
 /// A kick: a sine that falls in pitch.
-void kick(std::vector<double>& buf, double at, double level, bool wrap) {
+inline void kick(std::vector<double>& buf, double at, double level, bool wrap) {
   const size_t start = frames(at), length = frames(0.25);
   double phase = 0;
   for (size_t n = 0; n < length; ++n) {
@@ -84,7 +84,7 @@ void kick(std::vector<double>& buf, double at, double level, bool wrap) {
 }
 
 /// A hi-hat: high-passed noise, very short.
-void hat(std::vector<double>& buf, double at, double level, Noise& noise, bool wrap) {
+inline void hat(std::vector<double>& buf, double at, double level, Noise& noise, bool wrap) {
   const size_t start = frames(at), length = frames(0.08);
   double last = 0;
   for (size_t n = 0; n < length; ++n) {
@@ -97,7 +97,7 @@ void hat(std::vector<double>& buf, double at, double level, Noise& noise, bool w
 }
 
 /// Scales to `peak`, fades the last `fadeOut` seconds to silence and rounds to 16 bits.
-std::vector<int16_t> finish(std::vector<double> buf, double peak, double fadeOut) {
+inline std::vector<int16_t> finish(std::vector<double> buf, double peak, double fadeOut) {
   double most = 0;
   for (double v : buf) most = std::max(most, std::abs(v));
   const double gain = most > 0 ? peak / most : 0;
@@ -112,14 +112,14 @@ std::vector<int16_t> finish(std::vector<double> buf, double peak, double fadeOut
   return out;
 }
 
-std::vector<int16_t> lane(double freq) {
+inline std::vector<int16_t> lane(double freq) {
   std::vector<double> buf(frames(0.32));
   strike(buf, 0, freq, 1.0, 0.09);
   strike(buf, 0, freq * 2, 0.18, 0.05);  // a touch of octave brightens the strike
   return finish(std::move(buf), 0.7, 0.02);
 }
 
-std::vector<int16_t> miss() {
+inline std::vector<int16_t> miss() {
   // A muffled, falling "bonk": heard, but never harsh, since it comes with a mistake.
   std::vector<double> buf(frames(0.34));
   Noise noise(7);
@@ -135,7 +135,7 @@ std::vector<int16_t> miss() {
   return finish(std::move(buf), 0.45, 0.03);
 }
 
-std::vector<int16_t> button() {
+inline std::vector<int16_t> button() {
   std::vector<double> buf(frames(0.07));
   Noise noise(3);
   for (size_t n = 0; n < buf.size(); ++n) {
@@ -146,14 +146,14 @@ std::vector<int16_t> button() {
   return finish(std::move(buf), 0.5, 0.01);
 }
 
-std::vector<int16_t> victory() {
+inline std::vector<int16_t> victory() {
   std::vector<double> buf(frames(1.1));
   const double notes[] = {523.25, 659.26, 783.99, 1046.50};
   for (int i = 0; i < 4; ++i) strike(buf, 0.11 * i, notes[i], i == 3 ? 1.2 : 1.0, i == 3 ? 0.22 : 0.12);
   return finish(std::move(buf), 0.7, 0.05);
 }
 
-std::vector<int16_t> music() {
+inline std::vector<int16_t> music() {
   // Two bars at 120 beats a minute: C, A minor, F, G, one chord a second. Every note's tail wraps
   // round to the start, so the loop has no seam.
   constexpr double kBeat = 0.5;

@@ -1,6 +1,5 @@
-// Writes the game's sounds as WAV files.
-//   g++ -std=c++20 -O2 -I. tools/make_sounds.cpp engine/audio/Wav.cpp -o build/make_sounds
-//   build/make_sounds assets/sounds
+// Writes the game's sounds as WAV files: make_sounds [folder] (default assets/sounds), from the
+// project root. tests/engine/audio/sounds_test.cpp checks that the committed files are its output.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,11 +8,11 @@
 #include "tools/SoundSynth.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_sounds OUTPUT_FOLDER\n");
+  if (argc > 2) {
+    std::fprintf(stderr, "usage: make_sounds [folder]\n");
     return 2;
   }
-  std::filesystem::path dir = argv[1];
+  std::filesystem::path dir = argc == 2 ? argv[1] : "assets/sounds";
   std::filesystem::create_directories(dir);
   for (const tools::sounds::Sound& s : tools::sounds::makeSounds()) {
     std::vector<uint8_t> bytes = engine::encodeWav16(s.samples, 1, tools::sounds::kRate);
