@@ -7,6 +7,7 @@
 
 #include "app/LoadingPanel.h"
 #include "engine/core/World.h"
+#include "engine/render/EnumNames.h"
 
 namespace Zorvik {
 
@@ -35,3 +36,6 @@ class MoveToScene : public engine::Behaviour {
 };
 
 }  // namespace Zorvik
+
+// Authored data names the kind of move: {"scene": "Custom"}; numbers are read too.
+ENGINE_ENUM_NAMES(Zorvik::MoveToScene::Scene, "Home", "Custom");

@@ -1,0 +1,195 @@
+// The whole launch on the shipped scenes, as the program runs it: the loader with its policy popup,
+// the home scene with its settings and demo button, the demo scene and the way back.
+#include "Ovaro/Ads/AdAssignment.h"
+#include "Ovaro/Ads/AdMob.h"
+#include "Ovaro/Ads/AdWatch.h"
+#include "Ovaro/Ads/Monetization.h"
+#include "Ovaro/Ads/PlacementAds.h"
+#include "Ovaro/Ads/PlacementBannerAds.h"
+#include "Ovaro/Native/Vibration.h"
+#include "Ovaro/Pool/Pool.h"
+#include "Ovaro/Pool/PoolManager.h"
+#include "app/PolicyAutoplay.h"
+#include "backends/headless/Headless.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Text.h"
+#include "sdk/admob/AdMob.h"
+#include "sdk/adservice/AdService.h"
+#include "sdk/placement/Placement.h"
+#include "tests/app/AppTest.h"
+
+namespace tamble::testing {
+namespace {
+
+using Ovaro::Audio;
+
+class LaunchTest : public AppTest {
+ protected:
+  LaunchTest() { forgetServices(); }
+  ~LaunchTest() override {
+    world.reset();
+    forgetServices();
+  }
+  static void forgetServices() {
+    Ovaro::Pool::resetForTests();
+    PoolEvent::resetForTests();
+    Ovaro::AdMob::resetForTests();
+    Ovaro::Monetization::resetForTests();
+    Ovaro::PlacementAds::resetForTests();
+    Ovaro::AdWatch::resetForTests();
+    AdAssignment::resetForTests();
+    Vibration::resetForTests();
+    placement::Ads::resetForTests();
+    admob::RewardedVideo::resetForTests();
+    adservice::resetForTests();
+  }
+  /// As the program starts: the build list, its first scene.
+  void launch() { backends::startWorld(*world, {}); }
+  void secondLaunch() {
+    relaunch();
+    forgetServices();
+    transcript.clear();
+    launch();
+  }
+  std::string active() { return world->activeScene().name; }
+  bool shown(const std::string& name) {
+    engine::SceneObject* o = find(name);
+    return o && o->activeInHierarchy();
+  }
+  /// Runs until the popup shows and accepts it.
+  void accept() {
+    run(2.1);
+    ASSERT_TRUE(shown("Policy Popup"));
+    ASSERT_TRUE(click("Accept Button"));
+  }
+  size_t adsShown() const {
+    size_t n = 0;
+    for (const auto& l : transcript)
+      if (l.value("event", "") == "ad_show" && !l.contains("refused") && l.value("kind", "") != "banner") ++n;
+    return n;
+  }
+};
+
+TEST_F(LaunchTest, TheFirstLaunchAsksOnceAndLaterLaunchesGoStraightHome) {
+  launch();
+  EXPECT_EQ(active(), "Loader");
+  frames(1);
+  EXPECT_FALSE(shown("Policy Popup"));
+  EXPECT_TRUE(shown("Splash Title"));
+  run(1.8);
+  EXPECT_FALSE(shown("Policy Popup")) << "nothing before the delay";
+  EXPECT_FALSE(find("Splash Sparkle")) << "the effect removed itself once played";
+  run(0.3);
+  EXPECT_TRUE(shown("Policy Popup"));
+
+  ASSERT_TRUE(click("Policy Button"));
+  EXPECT_EQ(opener->opened(), std::vector<std::string>{"https://tamble.example/privacy"});
+  EXPECT_TRUE(shown("Policy Popup")) << "reading the policy keeps the popup open";
+
+  ASSERT_TRUE(click("Accept Button"));
+  EXPECT_FALSE(shown("Policy Popup"));
+  run(1.9);
+  EXPECT_EQ(active(), "Loader");
+  run(0.2);
+  EXPECT_EQ(active(), "MHome");
+  run(1.5);  // the game's start routine opens the home screen
+  EXPECT_TRUE(shown("Start Button"));
+  EXPECT_TRUE(shown("Demo Button"));
+  EXPECT_EQ(events("scene"), (std::vector<std::string>{"Loader", "MHome"}));
+  EXPECT_TRUE(Loader::instance.alive());
+  EXPECT_TRUE(Audio::soundEffect.alive()) << "the loader scene's initiators live on";
+  EXPECT_EQ(log->count(engine::LogLevel::Error), 0u);
+
+  secondLaunch();
+  run(2.1);
+  EXPECT_EQ(active(), "MHome");
+  EXPECT_TRUE(events("screen").empty() || events("screen").front() != "Policy Popup");
+  EXPECT_EQ(events("scene"), (std::vector<std::string>{"Loader", "MHome"}));
+}
+
+TEST_F(LaunchTest, WithoutAnAcceptanceTheLoaderKeepsAsking) {
+  launch();
+  run(2.1);
+  ASSERT_TRUE(shown("Policy Popup"));
+  secondLaunch();  // quit without accepting
+  run(2.1);
+  EXPECT_TRUE(shown("Policy Popup"));
+  EXPECT_EQ(active(), "Loader");
+}
+
+TEST_F(LaunchTest, TheHomeScreenOffersSettingsAndTheDemoAndTheDemoLeadsBack) {
+  launch();
+  accept();
+  run(3.5);
+  ASSERT_EQ(active(), "MHome");
+
+  ASSERT_TRUE(click("Settings Button"));
+  EXPECT_TRUE(shown("Settings Panel"));
+  frames(1);  // its buttons start
+  EXPECT_EQ(find("Sound Toggle Label")->get<engine::ui::Text>()->text, "Sound: on");
+  ASSERT_TRUE(click("Sound Toggle"));
+  EXPECT_FALSE(Audio::Data::instance().enableSound);
+  EXPECT_TRUE(Audio::soundEffect->mute());
+  EXPECT_EQ(find("Sound Toggle Label")->get<engine::ui::Text>()->text, "Sound: off");
+  ASSERT_TRUE(click("Music Toggle"));
+  EXPECT_TRUE(Audio::backgroundMusic->mute());
+  EXPECT_EQ(find("Music Toggle Label")->get<engine::ui::Text>()->text, "Music: off");
+  ASSERT_TRUE(click("Close Button"));
+  EXPECT_FALSE(shown("Settings Panel"));
+  EXPECT_TRUE(shown("Start Button"));
+
+  run(31 - world->time().realTime);  // past the first ad interval
+  size_t before = adsShown();
+  ASSERT_TRUE(click("Demo Button"));
+  EXPECT_TRUE(shown("Loading Panel"));
+  EXPECT_EQ(adsShown(), before + 1) << "the move asks for a paced ad as its load begins";
+  run(10);  // the ad stops the game's clock; the load goes on behind it
+  EXPECT_EQ(active(), "FrameworkDemo");
+
+  ASSERT_TRUE(click("Home Button"));
+  frames(1);
+  EXPECT_EQ(active(), "MHome");
+  EXPECT_EQ(events("scene"), (std::vector<std::string>{"Loader", "MHome", "FrameworkDemo", "MHome"}));
+  run(1.5);
+  EXPECT_EQ(find("Sound Toggle Label")->get<engine::ui::Text>()->text, "Sound: off") << "the switches hold";
+  EXPECT_TRUE(Audio::backgroundMusic->mute());
+
+  secondLaunch();
+  EXPECT_TRUE(Audio::backgroundMusic->mute()) << "stored switches apply from the first frame of the next launch";
+  EXPECT_TRUE(Audio::soundEffect->mute());
+}
+
+TEST_F(LaunchTest, TheGameplayCameraFitsTallPhones) {
+  struct Case {
+    int width, height;
+    float size;
+  };
+  for (Case c : {Case{1080, 1920, 10}, Case{1080, 2340, 12.2f}, Case{1080, 2400, 12.5f}, Case{1536, 2048, 10}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    secondLaunch();
+    engine::Screen::setSize(c.width, c.height);
+    if (c.width == 1080 && c.height == 1920) {
+      run(2.1);
+      ASSERT_TRUE(click("Accept Button"));
+    }
+    run(2.2);
+    ASSERT_EQ(active(), "MHome");
+    EXPECT_FLOAT_EQ(find("Main Camera")->get<engine::Camera>()->orthographicSize, c.size);
+  }
+}
+
+TEST_F(LaunchTest, AnAutoplayedRunAcceptsThePolicyAsAPersonWould) {
+  launch();
+  tamble::app::attachPolicyAutoplay(*world);
+  run(2.1 + 0.5);
+  EXPECT_TRUE(shown("Policy Popup")) << "a moment to read it";
+  run(0.4);
+  EXPECT_FALSE(shown("Policy Popup"));
+  EXPECT_TRUE(Loader::Data::instance().isPolicyAccepted);
+  run(2.1);
+  EXPECT_EQ(active(), "MHome");
+}
+
+}  // namespace
+}  // namespace tamble::testing
