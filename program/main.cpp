@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/PolicyAutoplay.h"
 #include "backends/headless/Headless.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlatformPrefs.h"
@@ -98,7 +99,9 @@ int main(int argc, char** argv) {
   double accuracy = opt.accuracy;
   bool autoplay = opt.autoplay;
   opt.onStart = [autoplay, accuracy](engine::World& world) {
-    if (autoplay) attachAutoplay(world, accuracy);
+    if (!autoplay) return;
+    attachAutoplay(world, accuracy);
+    tamble::app::attachPolicyAutoplay(world);  // a bot run gets past the first launch's policy popup
   };
   opt.click = [](engine::SceneObject& o) { return clickButton(o); };
   bool events = opt.events;
