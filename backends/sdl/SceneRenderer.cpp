@@ -102,6 +102,8 @@ struct SceneRenderer::Upload {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
     : renderer_(renderer), fonts_(renderer), id_(nextRendererId++) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   vertices_.reserve(4096);
   indices_.reserve(6144);
 }
@@ -147,6 +149,7 @@ SDL_Texture* SceneRenderer::upload(const engine::Texture& t) {
 
 void SceneRenderer::quad(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 (&uv)[4], Color c) {
   if (c.a <= 0) return;
+  if (software_ && blit(tex, p, uv, c)) return;
   if (tex != batchTexture_) {
     flush();
     batchTexture_ = tex;
@@ -156,6 +159,50 @@ void SceneRenderer::quad(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 
   for (int i = 0; i < 4; ++i) vertices_.push_back({{p[i].x, p[i].y}, col, {uv[i].x, uv[i].y}});
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
   ++stats_.quads;
+}
+
+bool SceneRenderer::blit(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 (&uv)[4], Color c) {
+  // SDL's software renderer fills triangles with the nearest texel; its scaled copy filters. Quads that
+  // stand straight (all but turned sprites) take the copy.
+  if (p[0].y != p[1].y || p[1].x != p[2].x || p[2].y != p[3].y || p[3].x != p[0].x) return false;
+  if (uv[0].y != uv[1].y || uv[1].x != uv[2].x || uv[2].y != uv[3].y || uv[3].x != uv[0].x) return false;
+  flush();
+  const SDL_Color col = bytes(c);
+  float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
+  float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
+  const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  if (!tex) {
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    ++stats_.quads;
+    return true;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  // Texture corners of the drawn rectangle's left, right, top and bottom edges.
+  bool leftFirst = p[0].x <= p[1].x, topFirst = p[3].y <= p[0].y;
+  float uLeft = leftFirst ? uv[0].x : uv[1].x, uRight = leftFirst ? uv[1].x : uv[0].x;
+  float vTop = topFirst ? uv[3].y : uv[0].y, vBottom = topFirst ? uv[0].y : uv[3].y;
+  int flip = SDL_FLIP_NONE;
+  if (uLeft > uRight) {
+    std::swap(uLeft, uRight);
+    flip |= SDL_FLIP_HORIZONTAL;
+  }
+  if (vTop > vBottom) {
+    std::swap(vTop, vBottom);
+    flip |= SDL_FLIP_VERTICAL;
+  }
+  auto fw = static_cast<float>(tw), fh = static_cast<float>(th);
+  SDL_Rect src{static_cast<int>(std::lround(uLeft * fw)), static_cast<int>(std::lround(vTop * fh)),
+               static_cast<int>(std::lround((uRight - uLeft) * fw)), static_cast<int>(std::lround((vBottom - vTop) * fh))};
+  if (src.w <= 0 || src.h <= 0) return true;  // a fill of nothing
+  SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(tex, col.a);
+  SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  ++stats_.quads;
+  return true;
 }
 
 void SceneRenderer::flush() {

@@ -96,12 +96,14 @@ class SceneRenderer {
   // coordinates; batched with neighbours of the same texture.
   void quad(SDL_Texture* tex, const engine::Vector2 (&p)[4], const engine::Vector2 (&uv)[4], engine::Color c);
   void flush();
+  bool blit(SDL_Texture* tex, const engine::Vector2 (&p)[4], const engine::Vector2 (&uv)[4], engine::Color c);
   void drawWorld(engine::World& world);
   void drawDebugLines(engine::World& world);
 
   SDL_Renderer* renderer_;
   Fonts fonts_;
   uint64_t id_;
+  bool software_ = false;
   Projection proj_;
   Stats stats_;
   std::vector<Overlay> overlays_;

@@ -1,0 +1,22 @@
+#pragma once
+// What a test that runs the whole game must forget first: the framework keeps records, configuration
+// assets and audio sources for the life of the process, which in a test process outlives many worlds.
+#include "Ovaro/Audio/Audio.h"
+#include "Ovaro/File/Device.h"
+#include "Ovaro/File/ISerializable.h"
+#include "engine/app/ResourceLoader.h"
+#include "sdk/adservice/AdService.h"
+#include "sdk/android/Bridge.h"
+
+namespace tamble::testing {
+
+inline void forgetGameState() {
+  engine::ResourceLoader::clear();
+  Ovaro::Device::resetForTests();
+  Ovaro::SerializableBase::resetInstancesForTests();
+  Ovaro::Audio::resetForTests();
+  adservice::resetForTests();
+  android::Runtime::reset();
+}
+
+}  // namespace tamble::testing

@@ -1,0 +1,226 @@
+// The real window under a virtual X server: the game starts in it, a player clicks the start button
+// with the mouse, starts the week with Space and taps notes with the lane keys, all through SDL's event
+// queue, then closes the window; the transcript shows the game heard all of it and saved on the way out.
+// Starts its own Xvfb on a free display and skips only when Xvfb is not installed.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "backends/sdl/Desktop.h"
+#include "backends/sdl/View.h"
+#include "engine/app/Application.h"
+#include "engine/app/Transcript.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "game/GameControllerTamble.h"
+#include "game/NoteTamble.h"
+#include "game/Runs.h"
+#include "tests/sdl/GameRun.h"
+#include "tests/support/World.h"
+
+extern char** environ;
+
+namespace tamble::testing {
+namespace {
+
+// An X server of our own, on the display number it picks itself; stopped (by its id) at the end.
+class VirtualDisplay {
+ public:
+  static std::optional<std::string> findXvfb() {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+      std::filesystem::path p = std::filesystem::path(dir) / "Xvfb";
+      if (std::filesystem::exists(p)) return p.string();
+    }
+    return std::nullopt;
+  }
+
+  explicit VirtualDisplay(const std::string& xvfb) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp",
+                          nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // its chatter is not ours
+    if (posix_spawn(&pid_, xvfb.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (pid_ && poll(&p, 1, 10000) > 0) {  // the server writes its display number once it is ready
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  [[nodiscard]] const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+// Puts a window event into SDL's queue, as the windowing system would.
+void push(SDL_Event e) { SDL_PushEvent(&e); }
+
+SDL_Window* gameWindow() {
+  for (Uint32 id = 1; id < 16; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+// A world point as a point of the game's window.
+engine::Vector2 windowPoint(engine::Vector3 world) {
+  SDL_Window* w = gameWindow();
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  SDL_GetRendererOutputSize(SDL_GetRenderer(w), &dw, &dh);
+  backends::sdl::View view(ww, wh, dw, dh, backends::kDesignWidth, backends::kDesignHeight);
+  engine::Vector3 s = engine::Camera::main()->worldToScreen(world);
+  return view.toWindow({s.x, s.y});
+}
+
+void click(engine::Vector2 at) {
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(gameWindow());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(at.x);
+    e.button.y = static_cast<Sint32>(at.y);
+    push(e);
+  }
+}
+
+void tapKey(SDL_Scancode code) {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(gameWindow());
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    push(e);
+  }
+}
+
+class WindowSmokeTest : public WorldTest {
+ protected:
+  WindowSmokeTest() {
+    forgetGameState();
+    engine::Transcript::setSink([this](const engine::Json& j) { transcript.push_back(j); });
+  }
+  ~WindowSmokeTest() override {
+    engine::Transcript::setSink(nullptr);
+    forgetGameState();
+  }
+  [[nodiscard]] size_t count(std::string_view event, std::string_view key = {}, std::string_view value = {}) const {
+    size_t n = 0;
+    for (const auto& l : transcript)
+      if (l.value("event", "") == event && (key.empty() || l.value(std::string(key), "") == value)) ++n;
+    return n;
+  }
+  std::vector<engine::Json> transcript;
+};
+
+TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
+  auto xvfb = VirtualDisplay::findXvfb();
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the window is not tried";
+  VirtualDisplay x(*xvfb);
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", x.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // CI machines have no sound card
+
+  // The player: what a person at the window would do, as SDL events.
+  struct Player {
+    bool clickedStart = false, pressedSpace = false, closed = false;
+    std::vector<engine::Ref<engine::SceneObject>> tapped;
+    double quitAt = 9.0;
+  } player;
+  backends::RunOptions opts;
+  opts.scene = "scenes/MHome.json";
+  opts.seconds = 30;  // a safety net: the player closes the window long before
+  opts.onStart = [&player](engine::World& world) {
+    world.addHook(engine::Stage::FrameStart, [&player, &world] {
+      double t = world.time().realTime;
+      if (!gameWindow() || !GameControllerTamble::Instance.alive()) return;
+      GameControllerTamble& game = *GameControllerTamble::Instance;
+      if (!player.clickedStart && t > 0.5) {
+        player.clickedStart = true;
+        engine::SceneObject* start = nullptr;
+        world.forEachLoaded([&](engine::SceneObject& o) {
+          if (o.name() == "Start Button" && o.activeInHierarchy()) start = &o;
+        });
+        if (start) click(windowPoint(start->transform().position()));
+      }
+      if (player.clickedStart && !player.pressedSpace && t > 1.2) {
+        player.pressedSpace = true;
+        tapKey(SDL_SCANCODE_SPACE);
+      }
+      // D F J K are the left, down, up and right lanes.
+      const SDL_Scancode keys[] = {SDL_SCANCODE_D, SDL_SCANCODE_J, SDL_SCANCODE_F, SDL_SCANCODE_K};
+      engine::SceneObject* checks[] = {game.checkLeft.get(), game.checkUp.get(), game.checkDown.get(),
+                                       game.checkRight.get()};
+      for (engine::Transform* child : game.noteParent->children()) {
+        auto* note = child->sceneObject().get<NoteTamble>();
+        if (!note) continue;
+        auto lane = static_cast<size_t>(note->typeNote);
+        float dy = child->position().y - checks[lane]->transform().position().y;
+        bool done = std::any_of(player.tapped.begin(), player.tapped.end(),
+                                [&](const auto& r) { return r.get() == &child->sceneObject(); });
+        if (!done && std::abs(dy) < 0.4f) {
+          player.tapped.emplace_back(child->sceneObject());
+          tapKey(keys[lane]);
+        }
+      }
+      if (!player.closed && t > player.quitAt) {
+        player.closed = true;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        push(quit);
+      }
+    });
+  };
+  int code = backends::runDesktop(opts);
+  unsetenv("DISPLAY");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(engine::Application::platform(), "desktop") << "the window ran, not the headless fallback";
+  EXPECT_TRUE(player.clickedStart && player.pressedSpace && player.closed);
+
+  EXPECT_EQ(count("screen", "name", "In Game Screen"), 1u) << "the mouse click reached the start button";
+  EXPECT_EQ(count("week_begun"), 1u) << "Space reached the tap-to-play panel";
+  EXPECT_GE(player.tapped.size(), 2u);
+  EXPECT_GE(count("pass"), player.tapped.size() - 1) << "the lane keys passed the notes they were pressed for";
+  EXPECT_GE(count("vibrate"), 1u) << "passes vibrate through the desktop's phone";
+  EXPECT_EQ(count("miss"), 0u);
+  EXPECT_GE(count("save", "on", "OnQuit"), 1u) << "closing the window is the quit event: the records are saved";
+}
+
+}  // namespace
+}  // namespace tamble::testing
