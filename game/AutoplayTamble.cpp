@@ -1,6 +1,7 @@
 #include "game/AutoplayTamble.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -11,13 +12,23 @@
 
 namespace {
 
-// The first active button on `o` or below it.
-engine::SceneObject* activeButton(engine::SceneObject& o) {
+// The first active button on `o` or below it whose click is bound to `method` of the UI controller
+// (other buttons, such as sound switches, are left alone); without one, the first active button.
+engine::SceneObject* activeButton(engine::SceneObject& o, std::string_view method, bool anyButton = false) {
   if (!o.activeInHierarchy()) return nullptr;
-  if (auto* b = o.get<engine::ui::Button>(); b && b->activeAndEnabled() && b->interactable()) return &o;
+  if (auto* b = o.get<engine::ui::Button>(); b && b->activeAndEnabled() && b->interactable()) {
+    if (anyButton) return &o;
+    for (const engine::Event::Binding& binding : b->onClick.bindings())
+      if (binding.method == method) return &o;
+  }
   for (engine::Transform* c : o.transform().children())
-    if (engine::SceneObject* found = activeButton(c->sceneObject())) return found;
+    if (engine::SceneObject* found = activeButton(c->sceneObject(), method, anyButton)) return found;
   return nullptr;
+}
+
+engine::SceneObject* buttonFor(const engine::Ref<engine::SceneObject>& screen, std::string_view method) {
+  if (engine::SceneObject* b = activeButton(*screen, method)) return b;
+  return activeButton(*screen, method, true);
 }
 
 bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInHierarchy(); }
@@ -37,14 +48,15 @@ void AutoplayTamble::onTick() {
 
 void AutoplayTamble::pressScreens(UIControllerTamble& ui) {
   engine::SceneObject* target = nullptr;
-  if (shown(ui.endGameScreen))
-    target = activeButton(*ui.endGameScreen);
-  else if (shown(ui.nextWeekPanel))
-    target = activeButton(*ui.nextWeekPanel);
-  else if (shown(ui.tapToPlayPanel))
-    target = activeButton(*ui.tapToPlayPanel);
-  else if (shown(ui.homeScreen))
-    target = activeButton(*ui.homeScreen);
+  if (shown(ui.endGameScreen)) {
+    target = buttonFor(ui.endGameScreen, "OnClick_Restart");
+  } else if (shown(ui.nextWeekPanel)) {
+    target = buttonFor(ui.nextWeekPanel, "OnClick_NextWeek");
+  } else if (shown(ui.tapToPlayPanel)) {
+    target = buttonFor(ui.tapToPlayPanel, "OnClick_TapToPlay");
+  } else if (shown(ui.homeScreen)) {
+    target = buttonFor(ui.homeScreen, "OnClick_Start");
+  }
   if (!target) {
     waitingFor_.reset();
     return;

@@ -51,7 +51,7 @@ TEST_F(RunsTest, LaneKeysTapTheirLanesAndSpaceTapsToPlayOnlyWhenItShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(laneName(c.lane));
     // A still note on every lane's check point: the key must pass the one of its own lane.
-    std::vector<engine::SceneObject*> probes;
+    std::vector<engine::Ref<engine::SceneObject>> probes;
     for (int l = 0; l < kLaneCount; ++l) {
       engine::SceneObject& o = world->make("probe", &*game().noteParent);
       o.transform().setPosition(game().checkPoint(static_cast<TypeNote>(l))->transform().position());
@@ -60,7 +60,7 @@ TEST_F(RunsTest, LaneKeysTapTheirLanesAndSpaceTapsToPlayOnlyWhenItShows) {
       n.typeNote = static_cast<TypeNote>(l);
       n.position = o.transform().position();
       n.endValue = n.duration = 1e9f;
-      probes.push_back(&o);
+      probes.emplace_back(&o);
     }
     events.clear();
     press(c.key);
@@ -68,7 +68,8 @@ TEST_F(RunsTest, LaneKeysTapTheirLanesAndSpaceTapsToPlayOnlyWhenItShows) {
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_EQ(passes[0]["lane"], static_cast<int>(c.lane));
     EXPECT_FALSE(passes[0].contains("noteLane"));
-    for (engine::SceneObject* o : probes) NoteTamble::Remove(*o);
+    for (const auto& o : probes)
+      if (o.alive()) NoteTamble::Remove(*o);  // the passed one is gone already
     frames(1);
   }
 }
