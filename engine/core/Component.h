@@ -63,6 +63,7 @@ class Component : public Object {
   bool live_ = false;  // enable step ran and disable step has not
   bool started_ = false;
   bool destroyPending_ = false;
+  bool destroyStepRan_ = false;
   bool ticks_ = true;       // cleared when the base onTick runs: the type does not tick
   bool fixedTicks_ = true;  // likewise for fixed ticks
   bool inStartQueue_ = false;

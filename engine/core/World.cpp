@@ -214,49 +214,62 @@ void World::invokeStep(Component& c, const char* step, void (Component::*fn)()) 
   }
 }
 
-void World::activate(SceneObject& root) {
-  // Snapshot the subtree first: steps may reshape the hierarchy while the cascade runs.
+namespace {
+// Objects of a subtree, parents first, that `enter` accepts (it also updates their flag); children of
+// a refused object are left out. Taken before any step runs: steps may reshape the hierarchy.
+template <class Enter>
+std::vector<Ref<SceneObject>> subtree(SceneObject& root, Enter&& enter) {
   std::vector<Ref<SceneObject>> order;
-  std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-    if (!o.activeSelf_) return;
+  std::vector<SceneObject*> todo{&root};
+  while (!todo.empty()) {
+    SceneObject* o = todo.back();
+    todo.pop_back();
+    if (!enter(*o)) continue;
+    order.emplace_back(*o);
+    const auto& children = o->transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) todo.push_back(&(*it)->sceneObject());
+  }
+  return order;
+}
+
+// Runs `step` on each component of `o` that is still there when its turn comes.
+template <class Step>
+void eachComponent(SceneObject& o, Step&& step) {
+  std::vector<Ref<Component>> comps;
+  comps.reserve(o.components().size());
+  for (const auto& c : o.components()) comps.emplace_back(c.get());
+  for (auto& cr : comps)
+    if (Component* c = cr.get()) step(*c);
+}
+}  // namespace
+
+void World::activate(SceneObject& root) {
+  auto order = subtree(root, [](SceneObject& o) {
+    if (!o.activeSelf_) return false;
     o.activeInHierarchy_ = true;
-    order.emplace_back(o);
-    for (Transform* c : o.transform_->children_) collect(c->sceneObject());
-  };
-  collect(root);
+    return true;
+  });
   for (auto& r : order) {
     SceneObject* o = r.get();
     if (!o || !o->activeInHierarchy_) continue;
-    std::vector<Ref<Component>> comps;
-    comps.reserve(o->components_.size());
-    for (auto& c : o->components_) comps.emplace_back(c.get());
-    for (auto& cr : comps) {
-      Component* c = cr.get();
-      if (c && o->activeInHierarchy_) componentOn(*c);
-    }
+    eachComponent(*o, [&](Component& c) {
+      if (o->activeInHierarchy_) componentOn(c);
+    });
   }
 }
 
 void World::deactivate(SceneObject& root) {
-  std::vector<Ref<SceneObject>> order;
-  std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-    if (!o.activeInHierarchy_) return;
+  auto order = subtree(root, [](SceneObject& o) {
+    if (!o.activeInHierarchy_) return false;
     o.activeInHierarchy_ = false;
-    order.emplace_back(o);
-    for (Transform* c : o.transform_->children_) collect(c->sceneObject());
-  };
-  collect(root);
-  for (auto& r : order) {
-    SceneObject* o = r.get();
-    if (!o) continue;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o->components_) comps.emplace_back(c.get());
-    for (auto& cr : comps)
-      if (Component* c = cr.get()) {
-        componentOff(*c);
-        if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllRoutines();
-      }
-  }
+    return true;
+  });
+  for (auto& r : order)
+    if (SceneObject* o = r.get())
+      eachComponent(*o, [&](Component& c) {
+        componentOff(c);
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllRoutines();
+      });
 }
 
 void World::componentOn(Component& c) {
@@ -384,11 +397,18 @@ void World::runTicks() {
 
 // ---- destruction -----------------------------------------------------------------------------
 
+void World::destroyStep(Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllRoutines();
+  if (c.woke_ && !c.destroyStepRan_) {
+    c.destroyStepRan_ = true;
+    invokeStep(c, "destroy", &Component::onDestroy);
+  }
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllRoutines();  // started by its destroy step
+}
+
 void World::destroyNow(Component& c) {
   componentOff(c);
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllRoutines();
-  if (c.woke_) invokeStep(c, "destroy", &Component::onDestroy);
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllRoutines();  // started by its destroy step
+  destroyStep(c);
   SceneObject& o = *c.owner_;
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != o.components_.end()) {
@@ -402,28 +422,12 @@ void World::destroyNow(SceneObject& root) {
   if (root.activeInHierarchy_) deactivate(root);
   if (!self.alive()) return;
   // Destroy steps, parents before children.
-  std::vector<Ref<SceneObject>> order;
-  std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+  auto order = subtree(root, [](SceneObject& o) {
     o.destroyPending_ = true;
-    order.emplace_back(o);
-    for (Transform* c : o.transform_->children_) collect(c->sceneObject());
-  };
-  collect(root);
-  for (auto& r : order) {
-    SceneObject* o = r.get();
-    if (!o) continue;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o->components_) comps.emplace_back(c.get());
-    for (auto& cr : comps)
-      if (Component* c = cr.get()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllRoutines();
-        if (c->woke_ && !c->destroyPending_) {
-          c->destroyPending_ = true;
-          invokeStep(*c, "destroy", &Component::onDestroy);
-        }
-        if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllRoutines();
-      }
-  }
+    return true;
+  });
+  for (auto& r : order)
+    if (SceneObject* o = r.get()) eachComponent(*o, [&](Component& c) { destroyStep(c); });
   if (!self.alive()) return;
   if (Transform* p = root.transform_->parent_) {
     auto& siblings = p->children_;

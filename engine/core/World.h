@@ -173,6 +173,7 @@ class World {
   void endOfFrame();
   void destroyNow(SceneObject& o);
   void destroyNow(Component& c);
+  void destroyStep(Component& c);
   void releaseObject(SceneObject& o);
   void unloadScenes();
   void attachRoot(SceneObject& o, Scene& s);

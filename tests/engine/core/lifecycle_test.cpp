@@ -194,3 +194,15 @@ TEST_F(LifecycleTest, HooksMayAddAndRemoveHooksWhileTheyRun) {
   EXPECT_EQ(added, 64 * 3);
 }
 }  // namespace
+
+namespace {
+TEST_F(LifecycleTest, AComponentAndItsObjectDestroyedInOneFrameHearTheDestroyStepOnce) {
+  SceneObject& o = world->make("o");
+  auto& r = recorder(o, "o");
+  take();
+  world->destroy(r);
+  world->destroy(o);
+  frames(1);
+  EXPECT_EQ(take(), (std::vector<std::string>{"o.disable", "o.destroy"}));
+}
+}  // namespace
