@@ -144,13 +144,25 @@ TEST_F(LaunchTest, TheHomeScreenOffersSettingsAndTheDemoAndTheDemoLeadsBack) {
   ASSERT_TRUE(click("Demo Button"));
   EXPECT_TRUE(shown("Loading Panel"));
   EXPECT_EQ(adsShown(), before + 1) << "the move asks for a paced ad as its load begins";
+  EXPECT_FALSE(shown("Home Button")) << "home has no way home";
   run(10);  // the ad stops the game's clock; the load goes on behind it
   EXPECT_EQ(active(), "FrameworkDemo");
+  EXPECT_TRUE(shown("Home Button"));
 
   ASSERT_TRUE(click("Home Button"));
   frames(1);
   EXPECT_EQ(active(), "MHome");
-  EXPECT_EQ(events("scene"), (std::vector<std::string>{"Loader", "MHome", "FrameworkDemo", "MHome"}));
+  frames(1);
+  EXPECT_FALSE(shown("Home Button"));
+  ASSERT_TRUE(click("Demo Button"));
+  run(10);
+  ASSERT_EQ(active(), "FrameworkDemo");
+  world->input().queue(engine::KeyEvent{engine::Key::Escape, true});  // the phone's back key
+  world->input().queue(engine::KeyEvent{engine::Key::Escape, false});
+  frames(2);
+  EXPECT_EQ(active(), "MHome");
+  EXPECT_EQ(events("scene"),
+            (std::vector<std::string>{"Loader", "MHome", "FrameworkDemo", "MHome", "FrameworkDemo", "MHome"}));
   run(1.5);
   EXPECT_EQ(find("Sound Toggle Label")->get<engine::ui::Text>()->text, "Sound: off") << "the switches hold";
   EXPECT_TRUE(Audio::backgroundMusic->mute());
