@@ -65,7 +65,9 @@ def main(program, checker, minutes):
                     failures.append(f"{mode}: transcript line is not JSON: {line[:80]}")
                     continue
                 kinds[str(ev.get("event", ev.get("type", "?")))] += 1
-            if len(rss) >= 8:
+            if os.environ.get("TAMBLE_SOAK_SKIP_MEMORY"):
+                print(f"soak: {mode:8} {seconds / 60:.1f} min, memory not judged (sanitizer build)")
+            elif len(rss) >= 8:
                 settled = max(rss[: len(rss) // 4])
                 late = max(rss[len(rss) // 4:])
                 grew = late > settled * 1.05 + 2048

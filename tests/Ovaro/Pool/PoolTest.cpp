@@ -365,8 +365,9 @@ TEST_F(PoolTest, AManagerPlacedAgainInALaterSceneRemovesItselfAndBuildsNothing) 
   world->makeScene("Later");
   SceneObject& again = world->make("Pools again");
   again.add<PoolManager>();
+  Ref<SceneObject> againRef(again);
   frames(1);
-  EXPECT_FALSE(Ref<SceneObject>(again).alive());
+  EXPECT_FALSE(againRef.alive());
   EXPECT_EQ(PoolManager::instance.get(), &first);
   EXPECT_EQ(copies(PoolList::FloatingEgg).size(), 2u);
 }
