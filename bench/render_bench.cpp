@@ -7,17 +7,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Ovaro/Audio/Audio.h"
+#include "Ovaro/File/Device.h"
+#include "Ovaro/File/ISerializable.h"
 #include "backends/sdl/SceneRenderer.h"
 #include "backends/sdl/SdlAudio.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlatformPrefs.h"
 #include "engine/app/Random.h"
+#include "engine/app/ResourceLoader.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
@@ -29,6 +34,7 @@
 #include "game/PlayRecord.h"
 #include "game/Runs.h"
 #include "game/UIControllerTamble.h"
+#include "sdk/adservice/AdService.h"
 
 namespace {
 
@@ -37,7 +43,9 @@ constexpr int kW = 540, kH = 960;
 
 // A memory surface with SDL's software renderer and the desktop's scene renderer on it.
 struct Target {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  explicit Target(int w = kW, int h = kH) : w(w), h(h) {}
+  int w, h;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   std::unique_ptr<backends::sdl::SceneRenderer> scene = std::make_unique<backends::sdl::SceneRenderer>(renderer);
   ~Target() {
@@ -47,7 +55,7 @@ struct Target {
   }
   double draw(engine::World& world) {
     auto start = Clock::now();
-    scene->draw(world, {0, 0, kW, kH});
+    scene->draw(world, {0, 0, w, h});
     SDL_RenderFlush(renderer);
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
@@ -61,6 +69,8 @@ void prepare() {
     engine::Application::setPersistentDataPath(dir);
     engine::PlatformPrefs::reload();
     engine::DebugLog::clearSinks();
+    if (const char* log = std::getenv("TAMBLE_BENCH_LOG"); log && *log)  // the engine's log, for a failing run
+      engine::DebugLog::addSink(std::make_shared<engine::ConsoleLogSink>(false));
     return true;
   }();
   (void)ready;
@@ -68,17 +78,25 @@ void prepare() {
 
 std::unique_ptr<engine::World> gameWorld() {
   prepare();
+  // The framework keeps records, settings and its audio sources for the process; each run here is a
+  // fresh game, as a fresh process would be.
+  engine::ResourceLoader::clear();
+  Ovaro::Device::resetForTests();
+  Ovaro::SerializableBase::resetInstancesForTests();
+  Ovaro::Audio::resetForTests();
+  adservice::resetForTests();
   engine::Random::seed(1);
   auto world = std::make_unique<engine::World>();
   engine::Screen::setSize(kW, kH);
   world->loadSceneNow("scenes/MHome.json");
-  world->runFrames(1);
+  // The game controller waits for the UI controller in one-second steps when it starts first.
+  world->runFrames(90);
   return world;
 }
 
-// A week that never ends: a note every 3 frames in a random lane, rising for 3 s.
-void playBusyWeek(engine::World& world) {
-  GameControllerTamble::Instance->listWeeks = {{1 << 30, 0.05f, 3.0f}};
+// A week that never ends: a note every `interval` seconds in a random lane, rising for 3 s.
+void playEndlessWeek(engine::World& world, float interval) {
+  GameControllerTamble::Instance->listWeeks = {{1 << 30, interval, 3.0f}};
   UIControllerTamble::Instance->OnClick_Start();
   UIControllerTamble::Instance->OnClick_TapToPlay();
   world.runFrames(240);  // until the lanes are full
@@ -128,7 +146,7 @@ BENCHMARK(BM_TenMinutesOfAutoplayDrawn)->Unit(benchmark::kSecond)->Iterations(1)
 
 void BM_RenderedGameplayFrameEveryLaneBusy(benchmark::State& state) {
   constexpr int kFrames = 300;
-  double busy = 0, blank = 0, update = 0;
+  double busy = 0, blank = 0, update = 0, small = 0;
   size_t quads = 0, notes = 0;
   for (auto _ : state) {
     Target target;
@@ -144,23 +162,29 @@ void BM_RenderedGameplayFrameEveryLaneBusy(benchmark::State& state) {
       blank = median(t);
     }
     auto world = gameWorld();
-    playBusyWeek(*world);
     attachAutoplay(*world, 1.0);
-    std::vector<double> drawn, updated;
+    playEndlessWeek(*world, 0.05f);  // every lane busy
+    // The same frames drawn at a tenth of the size: the pixels cost a hundredth, what is left is the cost
+    // of walking the scene, batching and handing the quads to SDL, which a GPU renderer also pays.
+    Target tenth(kW / 10, kH / 10);
+    std::vector<double> drawn, updated, drawnSmall;
     for (int i = 0; i < kFrames; ++i) {
       auto start = Clock::now();
       world->runFrames(1);
       updated.push_back(std::chrono::duration<double>(Clock::now() - start).count());
       drawn.push_back(target.draw(*world));
+      drawnSmall.push_back(tenth.draw(*world));
     }
     busy = median(drawn);
     update = median(updated);
+    small = median(drawnSmall);
     quads = target.scene->stats().quads;
     notes = GameControllerTamble::Instance->noteParent->childCount();
   }
   state.counters["draw_ms"] = busy * 1e3;
   state.counters["blank_draw_ms"] = blank * 1e3;
   state.counters["vs_blank_frame"] = busy / blank;
+  state.counters["draw_ms_at_a_tenth_of_the_size"] = small * 1e3;
   state.counters["world_frame_ms"] = update * 1e3;
   state.counters["quads"] = static_cast<double>(quads);
   state.counters["notes_in_flight"] = static_cast<double>(notes);
@@ -192,7 +216,7 @@ void BM_TapToCueLatency(benchmark::State& state) {
         if (voicesAfterBuffers) voicesAfterBuffers->push_back(mixer.activeVoices());
       }
     };
-    playBusyWeek(*world);
+    playEndlessWeek(*world, 0.5f);  // this run taps every note: none is missed
     GameControllerTamble& game = *GameControllerTamble::Instance;
     const engine::Key keys[] = {engine::Key::D, engine::Key::J, engine::Key::F, engine::Key::K};  // Left Up Down Right
     engine::SceneObject* checks[] = {game.checkLeft.get(), game.checkUp.get(), game.checkDown.get(),
@@ -200,8 +224,6 @@ void BM_TapToCueLatency(benchmark::State& state) {
     int taps = 0;
     for (int guard = 0; taps < 20 && guard < 6000; ++guard) {
       frame(nullptr);
-      // Wait for the voices of earlier cues to end, so that a new one shows as one more.
-      if (mixer.activeVoices() > 1) continue;
       int lane = -1;
       for (engine::Transform* t : game.noteParent->children())
         if (auto* n = t->sceneObject().get<NoteTamble>()) {
@@ -224,7 +246,8 @@ void BM_TapToCueLatency(benchmark::State& state) {
       }
       world->input().queue(engine::KeyEvent{keys[lane], false});
       if (!requested) continue;
-      // Buffers rendered from the start of the frame that asked until the voice appeared.
+      // Buffers rendered from the start of the frame that asked until the voice appeared (a tap whose
+      // cue started in the buffer where an older one ended shows no change: it is not counted).
       auto first = std::find_if(after.begin(), after.end(), [&](int v) { return v > voices; });
       if (first == after.end()) continue;
       frameCounts.push_back(frames);

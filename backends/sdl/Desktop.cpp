@@ -51,6 +51,24 @@ class HostScope {
   std::shared_ptr<sdl::DesktopHost> host_;
 };
 
+// What the window run changes for the process, put back however the run ends (an error in the scene
+// data reaches the program as an exception).
+struct WindowSession {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool autoClose = adservice::autoClose();
+  WindowSession() = default;
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+  ~WindowSession() {
+    engine::AudioSystem::setDefaultDevice({});
+    adservice::setAutoClose(autoClose);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
 float shakeAmplitude(const sdl::Viewport& vp) { return static_cast<float>(vp.h) / 120; }
 
 void drawPaused(sdl::SceneRenderer& r, const sdl::Viewport& vp) {
@@ -74,23 +92,25 @@ int runWindow(const RunOptions& opts) {
     w = std::max(180, static_cast<int>(static_cast<float>(w) * k));
     h = std::max(320, static_cast<int>(static_cast<float>(h) * k));
   }
-  SDL_Window* window = SDL_CreateWindow("Tamble", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  WindowSession session;
+  session.window = SDL_CreateWindow("Tamble", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = session.window;
   if (!window) {
     engine::DebugLog::warning(std::string("Cannot open a window (") + SDL_GetError() + "): running headless");
-    SDL_Quit();
     return runHeadless(opts);
   }
   SDL_SetWindowMinimumSize(window, 135, 240);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) {
+  session.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!session.renderer) {
     engine::DebugLog::warning(std::string("No accelerated renderer (") + SDL_GetError() + "): drawing in software");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    session.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
   }
+  SDL_Renderer* renderer = session.renderer;
   if (!renderer) {
     engine::DebugLog::warning(std::string("No renderer (") + SDL_GetError() + "): running headless");
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    session.window = nullptr;
     return runHeadless(opts);
   }
 
@@ -102,7 +122,8 @@ int runWindow(const RunOptions& opts) {
   });
   engine::Application::setPlatform("desktop");
   engine::Application::setUrlOpener(std::make_shared<engine::SystemUrlOpener>());
-  adservice::setAutoClose(false);  // the player closes the test ads
+  // The player closes the test ads; an autoplayed run has no player, so they close by themselves.
+  adservice::setAutoClose(opts.autoplay);
 
   {
     engine::World world(std::make_unique<engine::SteadyClock>());
@@ -183,10 +204,6 @@ int runWindow(const RunOptions& opts) {
     world.sendQuit();
     if (opts.onEnd) opts.onEnd(world);
   }
-  engine::AudioSystem::setDefaultDevice({});
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   return 0;
 }
 

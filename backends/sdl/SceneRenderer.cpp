@@ -56,6 +56,15 @@ std::vector<uint8_t> bleedEdges(const engine::Texture& t) {
 
 std::atomic<uint64_t> nextRendererId{1};
 
+std::atomic<uint64_t> nextUploadSerial{1};
+
+bool opaque(const engine::Texture& t) {
+  const std::vector<uint8_t>& px = t.pixels();
+  for (size_t i = 3; i < px.size(); i += 4)
+    if (px[i] != 255) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- projection ---------------------------------------------------------------------------------
@@ -91,10 +100,16 @@ Projection Projection::of(engine::World& world, float width, float height, Vecto
 
 // ---- textures -----------------------------------------------------------------------------------
 
+struct SceneRenderer::Uploads {
+  std::vector<std::shared_ptr<Upload>> all;  // one per renderer that drew the texture
+};
+
 struct SceneRenderer::Upload {
   SDL_Texture* texture = nullptr;
   uint64_t owner = 0;
   int w = 0, h = 0;
+  uint64_t version = 0;                        // of the pixels uploaded
+  TextureTag tag{false, nextUploadSerial++};  // the texture's user data
   ~Upload() {
     if (texture) SDL_DestroyTexture(texture);
   }
@@ -109,27 +124,39 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
 }
 
 SceneRenderer::~SceneRenderer() {
+  for (const Scaled& s : scaled_) SDL_DestroyTexture(s.copy);
   // The SDL textures belong to this renderer: free them while it lives, whoever holds the asset.
   for (auto& w : uploads_)
     if (auto u = w.lock()) {
       SDL_DestroyTexture(u->texture);
       u->texture = nullptr;
+      u->owner = 0;  // the texture's slot drops it at its next upload
     }
 }
 
 SDL_Texture* SceneRenderer::upload(const engine::Texture& t) {
   if (t.width() <= 0 || t.height() <= 0) return nullptr;
-  auto* u = static_cast<Upload*>(t.backendData.get());
-  if (!u || u->owner != id_) {
+  // A texture may be drawn by several renderers at once (a window and a screenshot): each keeps its
+  // own upload in the texture's slot.
+  auto* set = static_cast<Uploads*>(t.backendData.get());
+  if (!set) {
+    auto fresh = std::make_shared<Uploads>();
+    set = fresh.get();
+    t.backendData = fresh;
+  }
+  Upload* u = nullptr;
+  for (const auto& e : set->all)
+    if (e->owner == id_) u = e.get();
+  if (!u) {
+    std::erase_if(set->all, [](const std::shared_ptr<Upload>& e) { return e->owner == 0; });  // renderers gone
     auto fresh = std::make_shared<Upload>();
     fresh->owner = id_;
     u = fresh.get();
-    t.backendData = fresh;
-    t.backendVersion = 0;
+    set->all.push_back(fresh);
     std::erase_if(uploads_, [](const std::weak_ptr<Upload>& w) { return w.expired(); });
     uploads_.push_back(fresh);
   }
-  if (t.backendVersion == t.version() && u->texture) return u->texture;
+  if (u->version == t.version() && u->texture) return u->texture;
   if (!u->texture || u->w != t.width() || u->h != t.height()) {
     if (u->texture) SDL_DestroyTexture(u->texture);
     u->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
@@ -141,6 +168,10 @@ SDL_Texture* SceneRenderer::upload(const engine::Texture& t) {
   }
   std::vector<uint8_t> px = bleedEdges(t);
   SDL_UpdateTexture(u->texture, nullptr, px.data(), t.width() * 4);
+  u->tag.opaque = opaque(t);
+  SDL_SetTextureUserData(u->texture, &u->tag);
+  forgetScaled(u->tag.serial);
+  u->version = t.version();
   t.backendVersion = t.version();
   return u->texture;
 }
@@ -161,6 +192,49 @@ void SceneRenderer::quad(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 
   ++stats_.quads;
 }
 
+bool SceneRenderer::isOpaqueCopy(SDL_Texture* tex) const {
+  for (const Scaled& s : scaled_)
+    if (s.copy == tex) return s.opaque;
+  return false;
+}
+
+SDL_Texture* SceneRenderer::scaledCopy(SDL_Texture* tex, int w, int h) {
+  auto* tag = static_cast<const TextureTag*>(SDL_GetTextureUserData(tex));
+  if (!tag) return nullptr;  // only the engine's textures: texts are drawn at their own size
+  for (Scaled& s : scaled_)
+    if (s.serial == tag->serial && s.w == w && s.h == h) {
+      s.lastUsed = frame_;
+      return s.copy;
+    }
+  if (static_cast<long long>(w) * h > 4096LL * 4096) return nullptr;
+  SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!copy) return nullptr;
+  // Drawing into the copy changes the target, which resets the viewport: both are put back.
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, copy);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, tex, nullptr, nullptr);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetViewport(renderer_, &viewport);
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureUserData(copy, nullptr);
+  scaled_.push_back({tag->serial, copy, w, h, frame_, tag->opaque});
+  return copy;
+}
+
+void SceneRenderer::forgetScaled(uint64_t serial) {
+  std::erase_if(scaled_, [&](const Scaled& s) {
+    if (s.serial != serial) return false;
+    SDL_DestroyTexture(s.copy);
+    return true;
+  });
+}
+
 bool SceneRenderer::blit(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 (&uv)[4], Color c) {
   // SDL's software renderer fills triangles with the nearest texel; its scaled copy filters. Quads that
   // stand straight (all but turned sprites) take the copy.
@@ -170,7 +244,7 @@ bool SceneRenderer::blit(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 
   const SDL_Color col = bytes(c);
   float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
   float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
-  const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
   if (!tex) {
     SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
     SDL_RenderFillRectF(renderer_, &dst);
@@ -196,9 +270,25 @@ bool SceneRenderer::blit(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 
   SDL_Rect src{static_cast<int>(std::lround(uLeft * fw)), static_cast<int>(std::lround(vTop * fh)),
                static_cast<int>(std::lround((uRight - uLeft) * fw)), static_cast<int>(std::lround((vBottom - vTop) * fh))};
   if (src.w <= 0 || src.h <= 0) return true;  // a fill of nothing
+  // Scaling a texture with filtering on the CPU costs more than the copy itself: whole textures drawn
+  // at another size are scaled once and kept.
+  int dw = static_cast<int>(std::lround(dst.w)), dh = static_cast<int>(std::lround(dst.h));
+  if (src.x == 0 && src.y == 0 && src.w == tw && src.h == th && (dw != tw || dh != th) && dw > 0 && dh > 0)
+    if (SDL_Texture* scaled = scaledCopy(tex, dw, dh)) {
+      tex = scaled;
+      src = {0, 0, dw, dh};
+      // Whole pixels, exactly the copy's size: any other size would be scaled again on every frame.
+      dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(dw), static_cast<float>(dh)};
+    }
   SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(tex, col.a);
-  SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  // Blending costs a read of every covered pixel; an opaque texture drawn opaque needs none.
+  auto* tag = static_cast<const TextureTag*>(SDL_GetTextureUserData(tex));
+  const bool plain = col.a == 255 && ((tag && tag->opaque) || isOpaqueCopy(tex));
+  if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);  // the plain copy is the fast one
+  else SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
   ++stats_.quads;
@@ -219,20 +309,29 @@ void SceneRenderer::flush() {
 
 void SceneRenderer::draw(engine::World& world, const Viewport& vp) {
   stats_ = {};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_Color bar = bytes(barColor);
-  SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect rect{vp.x, vp.y, vp.w, vp.h};
-  SDL_RenderSetViewport(renderer_, &rect);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-
   proj_ = Projection::of(world, static_cast<float>(vp.w), static_cast<float>(vp.h), shake);
   Color background{0.08f, 0.08f, 0.12f, 1};
   if (engine::Camera* cam = world.service<engine::Renderables>().mainCamera()) background = cam->backgroundColor;
-  background.a = 1;
-  fillRect({-1, -1, static_cast<float>(vp.w) + 2, static_cast<float>(vp.h) + 2}, background);
+  const SDL_Color back = bytes(background), bar = bytes(barColor);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  const SDL_Rect rect{vp.x, vp.y, vp.w, vp.h};
+  if (rect.x <= 0 && rect.y <= 0 && rect.w >= outW && rect.h >= outH) {
+    SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, 255);
+    SDL_RenderClear(renderer_);  // no bars: one clear paints the camera's background
+    SDL_RenderSetViewport(renderer_, &rect);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetViewport(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, 255);
+    const SDL_FRect all{0, 0, static_cast<float>(vp.w), static_cast<float>(vp.h)};
+    SDL_RenderFillRectF(renderer_, &all);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   drawWorld(world);
   drawDebugLines(world);
@@ -240,6 +339,12 @@ void SceneRenderer::draw(engine::World& world, const Viewport& vp) {
   flush();
   batchTexture_ = nullptr;
   fonts_.endFrame();
+  ++frame_;
+  std::erase_if(scaled_, [&](const Scaled& s) {
+    if (frame_ - s.lastUsed < 120) return false;
+    SDL_DestroyTexture(s.copy);
+    return true;
+  });
 }
 
 void SceneRenderer::drawWorld(engine::World& world) {

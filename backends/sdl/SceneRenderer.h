@@ -86,6 +86,12 @@ class SceneRenderer {
 
  private:
   struct Upload;
+  struct Uploads;
+  // The user data of the textures made from the engine's (texts carry none).
+  struct TextureTag {
+    bool opaque;      // no transparent pixel: the software path copies it without blending
+    uint64_t serial;  // unique per upload
+  };
   struct Line {
     engine::Vector2 from, to;
     engine::Color color;
@@ -97,6 +103,9 @@ class SceneRenderer {
   void quad(SDL_Texture* tex, const engine::Vector2 (&p)[4], const engine::Vector2 (&uv)[4], engine::Color c);
   void flush();
   bool blit(SDL_Texture* tex, const engine::Vector2 (&p)[4], const engine::Vector2 (&uv)[4], engine::Color c);
+  SDL_Texture* scaledCopy(SDL_Texture* tex, int w, int h);
+  [[nodiscard]] bool isOpaqueCopy(SDL_Texture* tex) const;
+  void forgetScaled(uint64_t serial);
   void drawWorld(engine::World& world);
   void drawDebugLines(engine::World& world);
 
@@ -114,6 +123,16 @@ class SceneRenderer {
   std::vector<int> indices_;
   engine::DrawList list_;
   std::vector<Line> lines_;
+  // Software path: whole textures scaled to the sizes they are drawn at.
+  struct Scaled {
+    uint64_t serial;  // of the source's upload: never reused, unlike texture addresses
+    SDL_Texture* copy;
+    int w, h;
+    uint64_t lastUsed;
+    bool opaque;
+  };
+  std::vector<Scaled> scaled_;
+  uint64_t frame_ = 0;
   uint64_t linesFrame_ = ~uint64_t{0};
 };
 
