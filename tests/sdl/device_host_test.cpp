@@ -36,7 +36,9 @@ TEST(Shake, FollowsTheVibratorsOnAndOffTimes) {
     for (auto [t, on] : c.at) {
       EXPECT_EQ(s.active(10 + t), on) << "at " << t;
       engine::Vector2 o = s.offset(10 + t, 8);
-      if (!on) EXPECT_EQ(o, engine::Vector2{});
+      if (!on) {
+        EXPECT_EQ(o, engine::Vector2{});
+      }
       EXPECT_LE(std::abs(o.x), 8.0f);
       EXPECT_LE(std::abs(o.y), 8.0f);
     }
