@@ -19,7 +19,6 @@
 #include "engine/meta/DataError.h"
 #include "game/Runs.h"
 #include "sdk/adservice/AdService.h"
-#include "game/Runs.h"
 
 #if defined(TAMBLE_HAVE_SDL) && __has_include("backends/sdl/Desktop.h")
 #define TAMBLE_DESKTOP 1
