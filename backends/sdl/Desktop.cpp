@@ -174,12 +174,7 @@ int runWindow(const RunOptions& opts) {
           scene.showDebugLines = !scene.showDebugLines;
           engine::DebugLog::info(scene.showDebugLines ? "Debug lines shown" : "Debug lines hidden");
           break;
-        case sdl::WindowInput::Action::Paused:
-        case sdl::WindowInput::Action::Resumed:
-          if (auto* audio = world.findService<engine::AudioSystem>())
-            if (auto* card = dynamic_cast<sdl::SdlAudioDevice*>(&audio->device())) card->setPaused(input.paused());
-          break;
-        case sdl::WindowInput::Action::None: break;
+        default: break;
       }
     };
     while (!closing && !world.quitRequested()) {
@@ -187,6 +182,9 @@ int runWindow(const RunOptions& opts) {
       // In the background the game stands still, as a phone's would; the window still repaints.
       if (input.paused() && SDL_WaitEventTimeout(&ev, 100)) dispatch(ev);
       while (SDL_PollEvent(&ev)) dispatch(ev);
+      if (input.settle() != sdl::WindowInput::Action::None)
+        if (auto* audio = world.findService<engine::AudioSystem>())
+          if (auto* card = dynamic_cast<sdl::SdlAudioDevice*>(&audio->device())) card->setPaused(input.paused());
       if (closing) break;
       if (input.paused()) {
         present();

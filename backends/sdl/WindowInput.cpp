@@ -61,7 +61,7 @@ void WindowInput::pointer(PK kind, engine::Vector2 at, int id) {
   world_.input().queue(e);
 }
 
-WindowInput::Action WindowInput::updatePause() {
+WindowInput::Action WindowInput::settle() {
   bool want = !focused_ || minimized_;
   if (want == paused_) return Action::None;
   paused_ = want;
@@ -75,13 +75,13 @@ WindowInput::Action WindowInput::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: return Action::Quit;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; return updatePause();
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; return updatePause();
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; return Action::None;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; return Action::None;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; return updatePause();
+        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; return Action::None;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; return updatePause();
+        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; return Action::None;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: return Action::Resized;

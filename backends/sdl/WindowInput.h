@@ -33,14 +33,17 @@ class WindowInput {
   [[nodiscard]] const View& view() const { return view_; }
   [[nodiscard]] bool paused() const { return paused_; }
 
-  /// Queues what `e` means into the world's input (or sends its pause, resume or quit) and tells
-  /// the window loop what it has to do itself.
+  /// Queues what `e` means into the world's input and tells the window loop what it has to do itself.
+  /// Focus and minimising are only noted: see settle().
   Action handle(const SDL_Event& e);
+  /// After a batch of events: sends the application's pause or resume if the window went to the
+  /// background or came back (Paused, Resumed), else None. A focus that flickers within one batch
+  /// (as window managers do while mapping a window) is no pause.
+  Action settle();
 
  private:
   void pointer(engine::PointerEvent::Kind kind, engine::Vector2 at, int id);
   int fingerSlot(SDL_FingerID finger, bool claim);
-  Action updatePause();
 
   engine::World& world_;
   AdOverlay* ads_;

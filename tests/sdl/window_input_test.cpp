@@ -137,12 +137,21 @@ TEST_F(WindowInputTest, KeysArePressedOnceAndF1AsksForTheDebugLines) {
 TEST_F(WindowInputTest, FocusAndMinimisingPauseOnceAndClosingQuits) {
   auto& probe = world->make("Probe").add<PauseProbe>();
   using A = WindowInput::Action;
-  EXPECT_EQ(input.handle(window(SDL_WINDOWEVENT_FOCUS_LOST)), A::Paused);
-  EXPECT_EQ(input.handle(window(SDL_WINDOWEVENT_MINIMIZED)), A::None);  // already in the background
-  EXPECT_EQ(input.handle(window(SDL_WINDOWEVENT_FOCUS_GAINED)), A::None);  // still minimised
-  EXPECT_EQ(input.handle(window(SDL_WINDOWEVENT_RESTORED)), A::Resumed);
+  // A batch of events, then what it meant for the application.
+  auto batch = [&](std::initializer_list<SDL_WindowEventID> ids) {
+    for (auto id : ids) EXPECT_EQ(input.handle(window(id)), A::None);
+    return input.settle();
+  };
+  EXPECT_EQ(batch({SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}), A::None) << "a flicker";
+  EXPECT_EQ(batch({SDL_WINDOWEVENT_FOCUS_LOST}), A::Paused);
+  EXPECT_EQ(batch({SDL_WINDOWEVENT_MINIMIZED}), A::None);     // already in the background
+  EXPECT_EQ(batch({SDL_WINDOWEVENT_FOCUS_GAINED}), A::None);  // still minimised
+  EXPECT_TRUE(input.paused());
+  EXPECT_EQ(batch({SDL_WINDOWEVENT_RESTORED}), A::Resumed);
   EXPECT_FALSE(input.paused());
-  EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(batch({SDL_WINDOWEVENT_HIDDEN}), A::Paused);
+  EXPECT_EQ(batch({SDL_WINDOWEVENT_SHOWN}), A::Resumed);
+  EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false, true, false}));
   EXPECT_EQ(input.handle(window(SDL_WINDOWEVENT_SIZE_CHANGED)), A::Resized);
   EXPECT_EQ(input.handle(window(SDL_WINDOWEVENT_CLOSE)), A::Quit);
   SDL_Event quit{};

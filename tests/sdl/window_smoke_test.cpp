@@ -1,6 +1,7 @@
 // The real window under a virtual X server: the game starts in it, a player clicks the start button
 // with the mouse, starts the week with Space and taps notes with the lane keys, all through SDL's event
-// queue, then closes the window; the transcript shows the game heard all of it and saved on the way out.
+// queue, switches to another window for a moment, then closes the window; the transcript shows the game
+// heard all of it and saved on the way out.
 // Starts its own Xvfb on a free display and skips only when Xvfb is not installed.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -117,6 +118,14 @@ void click(engine::Vector2 at) {
   }
 }
 
+SDL_Event windowEvent(SDL_WindowEventID id) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = static_cast<Uint8>(id);
+  e.window.windowID = SDL_GetWindowID(gameWindow());
+  return e;
+}
+
 void tapKey(SDL_Scancode code) {
   for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
     SDL_Event e{};
@@ -160,6 +169,9 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
   // The player: what a person at the window would do, as SDL events.
   struct Player {
     bool clickedStart = false, pressedSpace = false, closed = false;
+    bool lostFocus = false, checkedFreeze = false, frozeWhileAway = false;
+    uint64_t awayAtFrame = 0;
+    double awayAt = 0;
     std::vector<engine::Ref<engine::SceneObject>> tapped;
     double quitAt = 9.0;
   } player;
@@ -183,6 +195,22 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
         player.pressedSpace = true;
         tapKey(SDL_SCANCODE_SPACE);
       }
+      // The player switches to another window for a moment (the focus comes back from SDL's timer
+      // thread: while the game is in the background, its frames and so this hook stand still).
+      if (player.pressedSpace && !player.lostFocus && t > 2.0) {
+        player.lostFocus = true;
+        player.awayAt = t;
+        player.awayAtFrame = world.time().frameCount;
+        push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+        SDL_AddTimer(400, [](Uint32, void*) -> Uint32 {
+          push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+          return 0;
+        }, nullptr);
+      }
+      if (player.lostFocus && !player.checkedFreeze && t > player.awayAt + 0.3) {
+        player.checkedFreeze = true;
+        player.frozeWhileAway = world.time().frameCount - player.awayAtFrame <= 3;
+      }
       // D F J K are the left, down, up and right lanes.
       const SDL_Scancode keys[] = {SDL_SCANCODE_D, SDL_SCANCODE_J, SDL_SCANCODE_F, SDL_SCANCODE_K};
       engine::SceneObject* checks[] = {game.checkLeft.get(), game.checkUp.get(), game.checkDown.get(),
@@ -194,7 +222,8 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
         float dy = child->position().y - checks[lane]->transform().position().y;
         bool done = std::any_of(player.tapped.begin(), player.tapped.end(),
                                 [&](const auto& r) { return r.get() == &child->sceneObject(); });
-        if (!done && std::abs(dy) < 0.4f) {
+        // Anywhere the rays reach: a stalled frame on a busy machine may move a note a long way.
+        if (!done && dy > -1.2f && dy < 1.0f) {
           player.tapped.emplace_back(child->sceneObject());
           tapKey(keys[lane]);
         }
@@ -212,6 +241,9 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(engine::Application::platform(), "desktop") << "the window ran, not the headless fallback";
   EXPECT_TRUE(player.clickedStart && player.pressedSpace && player.closed);
+  EXPECT_EQ(count("pause"), 1u) << "losing the focus is the application's pause";
+  EXPECT_EQ(count("resume"), 1u);
+  EXPECT_TRUE(player.checkedFreeze && player.frozeWhileAway) << "the game stands still in the background";
 
   EXPECT_EQ(count("screen", "name", "In Game Screen"), 1u) << "the mouse click reached the start button";
   EXPECT_EQ(count("week_begun"), 1u) << "Space reached the tap-to-play panel";
