@@ -222,8 +222,10 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
         float dy = child->position().y - checks[lane]->transform().position().y;
         bool done = std::any_of(player.tapped.begin(), player.tapped.end(),
                                 [&](const auto& r) { return r.get() == &child->sceneObject(); });
-        // Anywhere the rays reach: a stalled frame on a busy machine may move a note a long way.
-        if (!done && dy > -1.2f && dy < 1.0f) {
+        // On the middle ray, or on the upper one should a stalled frame on a busy machine have carried
+        // the note past the middle.
+        bool onRay = std::abs(dy) < 0.45f || std::abs(dy - 1.7f) < 0.45f;
+        if (!done && onRay) {
           player.tapped.emplace_back(child->sceneObject());
           tapKey(keys[lane]);
         }
