@@ -37,21 +37,21 @@ Rgba alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
 // A night club: deep violet sky, warm stage lights, four bright lane colours that differ in hue and in
 // lightness (so players who tell colours apart poorly still tell the lanes apart by shape and shade).
 namespace palette {
-constexpr Rgba ink = rgb(24, 18, 42);           // outlines, eyes
+constexpr Rgba ink = rgb(24, 18, 42);  // outlines, eyes
 constexpr Rgba skyTop = rgb(12, 10, 34);
 constexpr Rgba skyBottom = rgb(54, 24, 84);
 constexpr Rgba floorTop = rgb(72, 36, 96);
 constexpr Rgba floorBottom = rgb(36, 18, 56);
-constexpr Rgba glow = rgb(255, 128, 214);       // the stage's edge light
-constexpr Rgba light = rgb(255, 236, 196);      // spotlights
+constexpr Rgba glow = rgb(255, 128, 214);   // the stage's edge light
+constexpr Rgba light = rgb(255, 236, 196);  // spotlights
 constexpr Rgba star = rgb(220, 225, 255);
-constexpr Rgba idle = rgb(176, 184, 214);       // lane buttons at rest
+constexpr Rgba idle = rgb(176, 184, 214);  // lane buttons at rest
 constexpr Rgba white = rgb(255, 255, 255);
-constexpr Rgba gold = rgb(255, 206, 58);        // grade 1
+constexpr Rgba gold = rgb(255, 206, 58);  // grade 1
 constexpr Rgba goldDeep = rgb(196, 120, 10);
-constexpr Rgba sky = rgb(96, 180, 255);         // grade 2
+constexpr Rgba sky = rgb(96, 180, 255);  // grade 2
 constexpr Rgba skyDeep = rgb(30, 70, 160);
-constexpr Rgba red = rgb(244, 64, 78);          // a miss
+constexpr Rgba red = rgb(244, 64, 78);  // a miss
 constexpr Rgba redDeep = rgb(120, 10, 30);
 constexpr Rgba skin = rgb(250, 212, 178);
 constexpr Rgba skinShade = rgb(226, 176, 140);
@@ -354,7 +354,8 @@ Image grade2() {
 // A miss: a red cross.
 Image missMark() {
   Image img(100, 100);
-  for (float t : {kPi / 4, -kPi / 4}) img.fill(capsule(turn({-0.7f, 0}, t), turn({0.7f, 0}, t), 0.24f), palette::redDeep);
+  for (float t : {kPi / 4, -kPi / 4})
+    img.fill(capsule(turn({-0.7f, 0}, t), turn({0.7f, 0}, t), 0.24f), palette::redDeep);
   for (float t : {kPi / 4, -kPi / 4}) img.fill(capsule(turn({-0.7f, 0}, t), turn({0.7f, 0}, t), 0.17f), palette::red);
   for (float t : {kPi / 4, -kPi / 4})
     img.fill(capsule(turn({-0.55f, 0.05f}, t), turn({-0.2f, 0.05f}, t), 0.05f), tint(palette::red, 0.5f));
@@ -388,7 +389,8 @@ Image dancer(const Look& look, const Pose& pose) {
   const float o = 0.035f;  // outline width
   const float b = pose.bob, l = pose.lean;
   const P hipL{-0.12f + l * 0.3f, -0.3f + b}, hipR{0.12f + l * 0.3f, -0.3f + b};
-  const P footL{-0.17f - pose.leftKnee * 0.5f, -0.9f + pose.leftKnee}, footR{0.17f + pose.rightKnee * 0.5f, -0.9f + pose.rightKnee};
+  const P footL{-0.17f - pose.leftKnee * 0.5f, -0.9f + pose.leftKnee},
+      footR{0.17f + pose.rightKnee * 0.5f, -0.9f + pose.rightKnee};
   const P shoulderL{-0.24f + l, 0.24f + b}, shoulderR{0.24f + l, 0.24f + b};
   auto hand = [&](P shoulder, float angle) {
     P d = turn({0, -0.42f}, angle);
@@ -414,8 +416,11 @@ Image dancer(const Look& look, const Pose& pose) {
   };
   auto torso = [&](float g) {
     if (look.girl)
-      return polygon({{-0.2f + l, 0.32f + b}, {0.2f + l, 0.32f + b}, {0.4f + l * 0.3f, -0.42f + b},
-                      {-0.4f + l * 0.3f, -0.42f + b}}, 0.05f + g);
+      return polygon({{-0.2f + l, 0.32f + b},
+                      {0.2f + l, 0.32f + b},
+                      {0.4f + l * 0.3f, -0.42f + b},
+                      {-0.4f + l * 0.3f, -0.42f + b}},
+                     0.05f + g);
     return roundedRect(-0.27f + l * 0.7f - g, -0.36f + b - g, 0.27f + l * 0.7f + g, 0.32f + b + g, 0.1f + g);
   };
   auto head = [&](float g) { return circle(hx, hy, 0.25f + g); };
@@ -434,8 +439,10 @@ Image dancer(const Look& look, const Pose& pose) {
   shoes(0, palette::sneaker);
   arms(0, palette::skin);
   img.fill(torso(0), [&](float x, float) { return x > 0.1f + l ? look.topShade : look.top; });
-  if (!look.girl) img.fill(both(torso(0), [&](float, float y) { return std::abs(y - (0.02f + b)) < 0.05f; }), palette::white);
-  else img.fill(both(torso(0), [&](float, float y) { return std::abs(y - (-0.02f + b)) < 0.04f; }), palette::ink);
+  if (!look.girl)
+    img.fill(both(torso(0), [&](float, float y) { return std::abs(y - (0.02f + b)) < 0.05f; }), palette::white);
+  else
+    img.fill(both(torso(0), [&](float, float y) { return std::abs(y - (-0.02f + b)) < 0.04f; }), palette::ink);
   if (look.girl) {
     img.fill(roundedRect(hx - 0.33f, hy - 0.42f, hx + 0.33f, hy + 0.28f, 0.2f), look.hair);
     img.fill(capsule({hx + 0.28f, hy + 0.14f}, {hx + 0.44f, hy - 0.22f + b}, 0.09f), look.hair);
@@ -445,8 +452,8 @@ Image dancer(const Look& look, const Pose& pose) {
   if (look.girl) {
     img.fill(both(head(0.02f), [&](float, float y) { return y > hy + 0.06f; }), look.hair);
   } else {
-    std::vector<P> spikes = {{hx - 0.28f, hy + 0.02f}, {hx - 0.3f, hy + 0.24f}, {hx - 0.16f, hy + 0.36f},
-                             {hx - 0.04f, hy + 0.42f}, {hx + 0.1f, hy + 0.38f}, {hx + 0.24f, hy + 0.32f},
+    std::vector<P> spikes = {{hx - 0.28f, hy + 0.02f}, {hx - 0.3f, hy + 0.24f},  {hx - 0.16f, hy + 0.36f},
+                             {hx - 0.04f, hy + 0.42f}, {hx + 0.1f, hy + 0.38f},  {hx + 0.24f, hy + 0.32f},
                              {hx + 0.3f, hy + 0.1f},   {hx + 0.18f, hy + 0.14f}, {hx - 0.1f, hy + 0.16f}};
     img.fill(polygon(spikes, o), palette::ink);
     img.fill(polygon(spikes), look.hair);
@@ -455,8 +462,10 @@ Image dancer(const Look& look, const Pose& pose) {
   img.fill(ellipse(hx - 0.09f, hy - 0.02f, 0.035f, 0.05f), palette::ink);
   img.fill(ellipse(hx + 0.09f, hy - 0.02f, 0.035f, 0.05f), palette::ink);
   bool dancing = pose.leftArm > 1 || pose.rightArm > 1;
-  if (dancing) img.fill(both(circle(hx, hy - 0.11f, 0.07f), [&](float, float y) { return y < hy - 0.11f; }), palette::ink);
-  else img.fill(minus(circle(hx, hy - 0.08f, 0.08f), circle(hx, hy - 0.05f, 0.08f)), palette::ink);
+  if (dancing)
+    img.fill(both(circle(hx, hy - 0.11f, 0.07f), [&](float, float y) { return y < hy - 0.11f; }), palette::ink);
+  else
+    img.fill(minus(circle(hx, hy - 0.08f, 0.08f), circle(hx, hy - 0.05f, 0.08f)), palette::ink);
   img.fill(ellipse(hx - 0.17f, hy - 0.1f, 0.045f, 0.03f), alpha(rgb(255, 120, 140), 0.6f));
   img.fill(ellipse(hx + 0.17f, hy - 0.1f, 0.045f, 0.03f), alpha(rgb(255, 120, 140), 0.6f));
   return img;

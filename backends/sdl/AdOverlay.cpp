@@ -22,13 +22,26 @@ SDL_FRect bannerRect(const adservice::BannerOnScreen& b, const Viewport& vp, flo
   float h = std::min(vh, static_cast<float>(b.size.height) * dp);
   float x = (vw - w) / 2, y = 0;
   switch (b.position) {
-    case P::TopLeft: x = 0; break;
-    case P::TopCenter: break;
-    case P::TopRight: x = vw - w; break;
-    case P::Center: y = (vh - h) / 2; break;
-    case P::BottomLeft: x = 0, y = vh - h; break;
-    case P::BottomCenter: y = vh - h; break;
-    case P::BottomRight: x = vw - w, y = vh - h; break;
+    case P::TopLeft:
+      x = 0;
+      break;
+    case P::TopCenter:
+      break;
+    case P::TopRight:
+      x = vw - w;
+      break;
+    case P::Center:
+      y = (vh - h) / 2;
+      break;
+    case P::BottomLeft:
+      x = 0, y = vh - h;
+      break;
+    case P::BottomCenter:
+      y = vh - h;
+      break;
+    case P::BottomRight:
+      x = vw - w, y = vh - h;
+      break;
   }
   return {x, y, w, h};
 }
@@ -85,7 +98,9 @@ void AdOverlay::draw(SceneRenderer& r, const Viewport& vp) {
   r.fillRect(badge, kBadge);
   r.drawText("Test Ad", 16 * dp, badge, TextAlignment::MiddleCenter, kInk);
   using K = adservice::Kind;
-  const char* title = full->kind == K::Interstitial ? "Interstitial" : full->kind == K::Rewarded ? "Rewarded video" : "Video";
+  const char* title = full->kind == K::Interstitial ? "Interstitial"
+                      : full->kind == K::Rewarded   ? "Rewarded video"
+                                                    : "Video";
   SDL_FRect titleBox{card.x, card.y + 50 * dp, card.w, 40 * dp};
   r.drawText(title, 30 * dp, titleBox, TextAlignment::MiddleCenter, kInk);
   SDL_FRect unitBox{card.x + 12 * dp, titleBox.y + 44 * dp, card.w - 24 * dp, 24 * dp};
@@ -102,7 +117,8 @@ void AdOverlay::draw(SceneRenderer& r, const Viewport& vp) {
     r.fillRect({bar.x, bar.y, bar.w * played, bar.h}, kAccent);
     std::string line;
     if (full->remaining > 0)
-      line = full->kind == K::Rewarded ? "Reward in " + secondsText(full->remaining) : "Ends in " + secondsText(full->remaining);
+      line = full->kind == K::Rewarded ? "Reward in " + secondsText(full->remaining)
+                                       : "Ends in " + secondsText(full->remaining);
     else if (full->kind == K::Rewarded)
       line = full->rewardEarned ? "Reward earned: " + std::to_string(static_cast<int>(ads->settings().rewardAmount)) +
                                       " " + ads->settings().rewardType

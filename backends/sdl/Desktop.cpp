@@ -168,13 +168,18 @@ int runWindow(const RunOptions& opts) {
     bool closing = false;
     auto dispatch = [&](const SDL_Event& ev) {
       switch (input.handle(ev)) {
-        case sdl::WindowInput::Action::Quit: closing = true; break;
-        case sdl::WindowInput::Action::Resized: refreshView(); break;
+        case sdl::WindowInput::Action::Quit:
+          closing = true;
+          break;
+        case sdl::WindowInput::Action::Resized:
+          refreshView();
+          break;
         case sdl::WindowInput::Action::ToggleDebugLines:
           scene.showDebugLines = !scene.showDebugLines;
           engine::DebugLog::info(scene.showDebugLines ? "Debug lines shown" : "Debug lines hidden");
           break;
-        default: break;
+        default:
+          break;
       }
     };
     while (!closing && !world.quitRequested()) {

@@ -14,8 +14,10 @@ constexpr int kProbePoints = 100;
 }  // namespace
 
 Fonts::Fonts(SDL_Renderer* renderer) : renderer_(renderer) {
-  if (TTF_Init() == 0) ttfStarted_ = true;
-  else engine::DebugLog::error(std::string("Fonts: SDL_ttf did not start: ") + TTF_GetError() + "; texts are not drawn");
+  if (TTF_Init() == 0)
+    ttfStarted_ = true;
+  else
+    engine::DebugLog::error(std::string("Fonts: SDL_ttf did not start: ") + TTF_GetError() + "; texts are not drawn");
   key_.reserve(128);
 }
 
@@ -102,7 +104,7 @@ Fonts::Drawn Fonts::text(std::string_view family, std::string_view utf8, int lin
   bool multiline = text.find('\n') != std::string::npos;
   if (!multiline && TTF_SizeUTF8(font, text.c_str(), &width, &height) == 0 && (wrapWidth == 0 || width <= wrapWidth))
     wrapWidth = 0;
-  TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
+  TTF_SetFontWrappedAlign(font, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
                                 : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                             : TTF_WRAPPED_ALIGN_CENTER);
   const SDL_Color white{255, 255, 255, 255};

@@ -48,9 +48,9 @@ class Fonts {
  private:
   struct Face {
     std::filesystem::path file;
-    float heightPerPoint = 0;              // line height in pixels per point of size
-    std::map<int, TTF_Font*> bySize;       // point size -> open font
-    bool fallback = false;                 // not found: the default face stands in
+    float heightPerPoint = 0;         // line height in pixels per point of size
+    std::map<int, TTF_Font*> bySize;  // point size -> open font
+    bool fallback = false;            // not found: the default face stands in
   };
   struct Entry {
     SDL_Texture* texture = nullptr;

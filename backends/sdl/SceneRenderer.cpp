@@ -108,15 +108,14 @@ struct SceneRenderer::Upload {
   SDL_Texture* texture = nullptr;
   uint64_t owner = 0;
   int w = 0, h = 0;
-  uint64_t version = 0;                        // of the pixels uploaded
+  uint64_t version = 0;                       // of the pixels uploaded
   TextureTag tag{false, nextUploadSerial++};  // the texture's user data
   ~Upload() {
     if (texture) SDL_DestroyTexture(texture);
   }
 };
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), fonts_(renderer), id_(nextRendererId++) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), fonts_(renderer), id_(nextRendererId++) {
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   vertices_.reserve(4096);
@@ -268,7 +267,8 @@ bool SceneRenderer::blit(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 
   }
   auto fw = static_cast<float>(tw), fh = static_cast<float>(th);
   SDL_Rect src{static_cast<int>(std::lround(uLeft * fw)), static_cast<int>(std::lround(vTop * fh)),
-               static_cast<int>(std::lround((uRight - uLeft) * fw)), static_cast<int>(std::lround((vBottom - vTop) * fh))};
+               static_cast<int>(std::lround((uRight - uLeft) * fw)),
+               static_cast<int>(std::lround((vBottom - vTop) * fh))};
   if (src.w <= 0 || src.h <= 0) return true;  // a fill of nothing
   // Scaling a texture with filtering on the CPU costs more than the copy itself: whole textures drawn
   // at another size are scaled once and kept.
@@ -286,8 +286,10 @@ bool SceneRenderer::blit(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 
   auto* tag = static_cast<const TextureTag*>(SDL_GetTextureUserData(tex));
   const bool plain = col.a == 255 && ((tag && tag->opaque) || isOpaqueCopy(tex));
   if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-  if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, &src, &dst);  // the plain copy is the fast one
-  else SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);  // the plain copy is the fast one
+  else
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
@@ -297,8 +299,8 @@ bool SceneRenderer::blit(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 
 
 void SceneRenderer::flush() {
   if (!indices_.empty()) {
-    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
     ++stats_.batches;
   }
   vertices_.clear();

@@ -58,8 +58,10 @@ void SdlAudioDevice::setPaused(bool paused) {
 void SdlAudioDevice::callback(void* self, Uint8* stream, int len) {
   auto* d = static_cast<SdlAudioDevice*>(self);
   const size_t frames = static_cast<size_t>(len) / (2 * sizeof(float));
-  if (d->mixer_) d->mixer_->render(reinterpret_cast<float*>(stream), frames);
-  else std::memset(stream, 0, static_cast<size_t>(len));
+  if (d->mixer_)
+    d->mixer_->render(reinterpret_cast<float*>(stream), frames);
+  else
+    std::memset(stream, 0, static_cast<size_t>(len));
   d->callbacks_.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -10,24 +10,40 @@ using PK = engine::PointerEvent::Kind;
 
 Key keyFor(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_D: return Key::D;
-    case SDL_SCANCODE_F: return Key::F;
-    case SDL_SCANCODE_J: return Key::J;
-    case SDL_SCANCODE_K: return Key::K;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_D:
+      return Key::D;
+    case SDL_SCANCODE_F:
+      return Key::F;
+    case SDL_SCANCODE_J:
+      return Key::J;
+    case SDL_SCANCODE_K:
+      return Key::K;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_F1: return Key::F1;
-    case SDL_SCANCODE_F2: return Key::F2;
-    case SDL_SCANCODE_F3: return Key::F3;
-    default: return Key::None;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Enter;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_F1:
+      return Key::F1;
+    case SDL_SCANCODE_F2:
+      return Key::F2;
+    case SDL_SCANCODE_F3:
+      return Key::F3;
+    default:
+      return Key::None;
   }
 }
 
@@ -71,21 +87,33 @@ WindowInput::Action WindowInput::settle() {
 
 WindowInput::Action WindowInput::handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT: return Action::Quit;
+    case SDL_QUIT:
+      return Action::Quit;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: return Action::Quit;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; return Action::None;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; return Action::None;
+        case SDL_WINDOWEVENT_CLOSE:
+          return Action::Quit;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
+          return Action::None;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          return Action::None;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; return Action::None;
+        case SDL_WINDOWEVENT_HIDDEN:
+          minimized_ = true;
+          return Action::None;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; return Action::None;
+        case SDL_WINDOWEVENT_SHOWN:
+          minimized_ = false;
+          return Action::None;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: return Action::Resized;
-        default: return Action::None;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          return Action::Resized;
+        default:
+          return Action::None;
       }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -119,7 +147,8 @@ WindowInput::Action WindowInput::handle(const SDL_Event& e) {
       world_.input().queue(ke);
       return k == Key::F1 && ke.down ? Action::ToggleDebugLines : Action::None;
     }
-    default: return Action::None;
+    default:
+      return Action::None;
   }
 }
 

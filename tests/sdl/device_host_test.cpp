@@ -21,9 +21,11 @@ TEST(Shake, FollowsTheVibratorsOnAndOffTimes) {
   } cases[] = {
       {"one shot", {K::OneShot, 200, {}, -1}, {{0.0, true}, {0.19, true}, {0.21, false}, {5, false}}},
       {"default", {K::Default, 300, {}, -1}, {{0.29, true}, {0.31, false}}},
-      {"pattern", {K::Pattern, 0, {100, 50, 100, 50}, -1},
+      {"pattern",
+       {K::Pattern, 0, {100, 50, 100, 50}, -1},
        {{0.05, false}, {0.12, true}, {0.2, false}, {0.27, true}, {0.31, false}, {1, false}}},
-      {"repeat from the second entry", {K::Pattern, 0, {100, 50, 100}, 1},
+      {"repeat from the second entry",
+       {K::Pattern, 0, {100, 50, 100}, 1},
        {{0.12, true}, {0.2, false}, {0.26, true}, {0.34, false}, {10.01, true}, {10.1, false}}},
       {"repeat index outside the pattern", {K::Pattern, 0, {0, 100}, 5}, {{0.05, true}, {0.2, false}}},
       {"cancel", {K::Cancel, 0, {}, -1}, {{0.0, false}, {0.1, false}}},
@@ -58,10 +60,11 @@ TEST(DesktopHost, ShareGoesToTheClipboardAndVibrationShakes) {
   engine::Transcript::setSink([&](const engine::Json& j) { lines.push_back(j); });
   double now = 3;
   std::vector<std::string> clipboard;
-  auto shared = std::make_shared<DesktopHost>([&] { return now; }, [&](const std::string& s) {
-    clipboard.push_back(s);
-    return true;
-  });
+  auto shared = std::make_shared<DesktopHost>([&] { return now; },
+                                              [&](const std::string& s) {
+                                                clipboard.push_back(s);
+                                                return true;
+                                              });
 
   // The phone's share road, through the bridge: a send intent in a chooser, started by the activity.
   android::Runtime::setHost(shared);

@@ -47,8 +47,8 @@ TEST_F(SceneRendererTest, TheCameraPlacesSpritesAndTheBackgroundFillsTheRest) {
   square(kRed, {2, 3}, 2);
   draw();
   EXPECT_TRUE(at(px(2), py(3)).near(rgbOf(kRed)));
-  EXPECT_TRUE(at(px(2.9f), py(2.1f)).near(rgbOf(kRed)));   // just inside its corner
-  EXPECT_TRUE(at(px(3.2f), py(3)).near(kBack));            // just outside
+  EXPECT_TRUE(at(px(2.9f), py(2.1f)).near(rgbOf(kRed)));  // just inside its corner
+  EXPECT_TRUE(at(px(3.2f), py(3)).near(kBack));           // just outside
   EXPECT_TRUE(at(px(0), py(0)).near(kBack));
   // The camera moves and the sprite stays in the world: it is now at the centre.
   camera->transform().setPosition({2, 3, -10});

@@ -100,8 +100,8 @@ class ScreenshotTest : public WorldTest {
   }
 
   /// Takes the screenshot at `at` seconds; `inspect` runs on the world as it was drawn.
-  void shoot(const std::string& name, double at, const std::string& script,
-             std::function<void(engine::World&)> inspect, bool autoplay = false) {
+  void shoot(const std::string& name, double at, const std::string& script, std::function<void(engine::World&)> inspect,
+             bool autoplay = false) {
     backends::RunOptions opts;
     opts.scene = "scenes/MHome.json";
     opts.click = clickButton;
@@ -169,8 +169,8 @@ class ScreenshotTest : public WorldTest {
     for (const Box& b : boxes) EXPECT_GE(inked(b), minInk) << b.what << " is not drawn";
     for (const Probe& p : probes) {
       Rgb got = pixelOf(picture, p.x, p.y);
-      EXPECT_TRUE(got.near(p.want, p.tolerance)) << p.what << " at (" << p.x << ", " << p.y << "): " << got
-                                                 << ", want " << p.want;
+      EXPECT_TRUE(got.near(p.want, p.tolerance))
+          << p.what << " at (" << p.x << ", " << p.y << "): " << got << ", want " << p.want;
     }
   }
 
@@ -234,8 +234,8 @@ TEST_F(ScreenshotTest, AWeekInPlayWithNotesInFlight) {
       ASSERT_NE(note, nullptr) << "no note of lane " << lane << " near y " << want.y;
       auto* r = note->sceneObject().get<engine::SpriteRenderer>();
       const float texelsPerUnit = r->sprite->pixelsPerUnit;
-      auto t = solidTexel(*r->sprite->texture, 0.5f, 0.5f,
-                          static_cast<int>(std::ceil(frameMove * texelsPerUnit / 2)) + 1);
+      auto t =
+          solidTexel(*r->sprite->texture, 0.5f, 0.5f, static_cast<int>(std::ceil(frameMove * texelsPerUnit / 2)) + 1);
       ASSERT_TRUE(t);
       engine::Vector2 size = r->worldSize();
       engine::Vector3 p{want.x + (t->u - 0.5f) * size.x, want.y + (t->v - 0.5f) * size.y, 0};

@@ -1,7 +1,7 @@
 // The letterbox and the mapping of window points and touches to the engine's screen pixels.
-#include <gtest/gtest.h>
-
 #include "backends/sdl/View.h"
+
+#include <gtest/gtest.h>
 
 namespace backends::sdl {
 namespace {

@@ -76,11 +76,21 @@ TEST(KeyFor, TheGamesKeysByTheirPlaceOnTheKeyboard) {
   struct Case {
     SDL_Scancode code;
     Key key;
-  } cases[] = {{SDL_SCANCODE_D, Key::D},         {SDL_SCANCODE_F, Key::F},         {SDL_SCANCODE_J, Key::J},
-               {SDL_SCANCODE_K, Key::K},         {SDL_SCANCODE_LEFT, Key::Left},   {SDL_SCANCODE_UP, Key::Up},
-               {SDL_SCANCODE_DOWN, Key::Down},   {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_SPACE, Key::Space},
-               {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter}, {SDL_SCANCODE_F1, Key::F1},
-               {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_A, Key::None},  {SDL_SCANCODE_LSHIFT, Key::None}};
+  } cases[] = {{SDL_SCANCODE_D, Key::D},
+               {SDL_SCANCODE_F, Key::F},
+               {SDL_SCANCODE_J, Key::J},
+               {SDL_SCANCODE_K, Key::K},
+               {SDL_SCANCODE_LEFT, Key::Left},
+               {SDL_SCANCODE_UP, Key::Up},
+               {SDL_SCANCODE_DOWN, Key::Down},
+               {SDL_SCANCODE_RIGHT, Key::Right},
+               {SDL_SCANCODE_SPACE, Key::Space},
+               {SDL_SCANCODE_RETURN, Key::Enter},
+               {SDL_SCANCODE_KP_ENTER, Key::Enter},
+               {SDL_SCANCODE_F1, Key::F1},
+               {SDL_SCANCODE_ESCAPE, Key::Escape},
+               {SDL_SCANCODE_A, Key::None},
+               {SDL_SCANCODE_LSHIFT, Key::None}};
   for (const Case& c : cases) EXPECT_EQ(backends::sdl::keyFor(c.code), c.key) << SDL_GetScancodeName(c.code);
 }
 

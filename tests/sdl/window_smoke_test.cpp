@@ -4,8 +4,8 @@
 // heard all of it and saved on the way out.
 // Starts its own Xvfb on a free display and skips only when Xvfb is not installed.
 #include <SDL.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -49,8 +49,8 @@ class VirtualDisplay {
     int fds[2];
     if (pipe(fds) != 0) return;
     std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp",
-                          nullptr};
+    const char* argv[] = {xvfb.c_str(),  "-displayfd", fd.c_str(), "-screen", "0",
+                          "720x1280x24", "-nolisten",  "tcp",      nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -202,10 +202,13 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
         player.awayAt = t;
         player.awayAtFrame = world.time().frameCount;
         push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-        SDL_AddTimer(400, [](Uint32, void*) -> Uint32 {
-          push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
-          return 0;
-        }, nullptr);
+        SDL_AddTimer(
+            400,
+            [](Uint32, void*) -> Uint32 {
+              push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+              return 0;
+            },
+            nullptr);
       }
       if (player.lostFocus && !player.checkedFreeze && t > player.awayAt + 0.3) {
         player.checkedFreeze = true;
