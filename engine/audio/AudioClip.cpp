@@ -25,7 +25,7 @@ std::vector<uint8_t> readAll(const std::filesystem::path& file) {
 }
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::loadAsset(const Json& /*spec*/, const std::filesystem::path& file) {
+std::shared_ptr<AudioClip> AudioClip::loadAsset(const Json& /*request*/, const std::filesystem::path& file) {
   std::vector<uint8_t> bytes = readAll(file);
   try {
     WavData wav = decodeWav(bytes);
@@ -49,7 +49,7 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> samples, in
   return clip;
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixerGroup::loadAsset(const Json& /*spec*/, const std::filesystem::path& file) {
+std::shared_ptr<AudioMixerGroup> AudioMixerGroup::loadAsset(const Json& /*request*/, const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + file.string());
   std::stringstream ss;

@@ -13,7 +13,7 @@ namespace engine {
 class AudioClip final : public Asset {
  public:
   /// Asset loader: decodes the WAV file. Throws std::runtime_error naming the file.
-  static std::shared_ptr<AudioClip> loadAsset(const Json& spec, const std::filesystem::path& file);
+  static std::shared_ptr<AudioClip> loadAsset(const Json& request, const std::filesystem::path& file);
   /// A clip made in code from interleaved samples (tests, tools), kept to [-1, 1].
   static std::shared_ptr<AudioClip> fromSamples(std::vector<float> samples, int channels, int sampleRate,
                                                 std::string name = "clip");
@@ -37,7 +37,7 @@ class AudioClip final : public Asset {
 /// file, {"volume": 0.8, "mute": false}.
 class AudioMixerGroup final : public Asset {
  public:
-  static std::shared_ptr<AudioMixerGroup> loadAsset(const Json& spec, const std::filesystem::path& file);
+  static std::shared_ptr<AudioMixerGroup> loadAsset(const Json& request, const std::filesystem::path& file);
   float volume = 1.0f;
   bool mute = false;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // Assets are read-only data loaded from files under the assets folder (sprites, sounds, templates)
 // and cached for the process. A type T derived from Asset provides
-//   static std::shared_ptr<T> loadAsset(const Json& spec, const std::filesystem::path& file);
-// where spec is {"asset": "relative/path", ...options}.
+//   static std::shared_ptr<T> loadAsset(const Json& request, const std::filesystem::path& file);
+// where request is {"asset": "relative/path", ...options}.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,7 +18,7 @@ namespace engine {
 class Asset {
  public:
   virtual ~Asset() = default;
-  Json spec;          // how it was asked for; written back when a scene is saved or cloned
+  Json request;          // how it was asked for; written back when a scene is saved or cloned
   std::string path;   // relative to the assets folder
   std::string name;   // file name without extension
 };
@@ -32,18 +32,18 @@ class Assets {
   /// outside the assets folder. Throws std::runtime_error.
   static std::filesystem::path resolve(std::string_view relative);
 
-  /// The asset that `spec` ({"asset": path, ...options}) names, loaded once and cached.
+  /// The asset that `request` ({"asset": path, ...options}) names, loaded once and cached.
   template <class T>
-  static std::shared_ptr<T> loadSpec(const Json& spec) {
-    std::string key = std::string(typeid(T).name()) + '|' + spec.dump();
+  static std::shared_ptr<T> loadSpec(const Json& request) {
+    std::string key = std::string(typeid(T).name()) + '|' + request.dump();
     {
       std::lock_guard lock(mutex());
       auto& c = cache();
       if (auto it = c.find(key); it != c.end()) return std::static_pointer_cast<T>(it->second);
     }
-    std::string rel = spec.at("asset").get<std::string>();
-    std::shared_ptr<T> a = T::loadAsset(spec, resolve(rel));
-    a->spec = spec;
+    std::string rel = request.at("asset").get<std::string>();
+    std::shared_ptr<T> a = T::loadAsset(request, resolve(rel));
+    a->request = request;
     a->path = rel;
     if (a->name.empty()) a->name = std::filesystem::path(rel).stem().string();  // a loader may name it
     std::lock_guard lock(mutex());

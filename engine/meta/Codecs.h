@@ -208,17 +208,17 @@ struct Codec<Ref<T>> {
 template <class T>
   requires std::is_base_of_v<Asset, T>
 struct Codec<std::shared_ptr<T>> {
-  static Json write(const std::shared_ptr<T>& v, WriteContext&) { return v ? v->spec : Json(nullptr); }
+  static Json write(const std::shared_ptr<T>& v, WriteContext&) { return v ? v->request : Json(nullptr); }
   static void read(std::shared_ptr<T>& v, const Json& j, ReadContext& ctx) {
     if (j.is_null()) {
       v.reset();
       return;
     }
-    Json spec = j.is_string() ? Json{{"asset", j}} : j;
-    if (!spec.is_object() || !spec.contains("asset") || !spec["asset"].is_string())
+    Json request = j.is_string() ? Json{{"asset", j}} : j;
+    if (!request.is_object() || !request.contains("asset") || !request["asset"].is_string())
       ctx.fail("expected an asset reference {\"asset\": \"path\"}");
     try {
-      v = Assets::loadSpec<T>(spec);
+      v = Assets::loadSpec<T>(request);
     } catch (const DataError&) {
       throw;
     } catch (const std::exception& e) {

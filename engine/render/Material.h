@@ -37,7 +37,7 @@ class Material : public Asset {
   /// A copy that can be changed without touching this one.
   [[nodiscard]] std::shared_ptr<Material> instance() const;
 
-  static std::shared_ptr<Material> loadAsset(const Json& spec, const std::filesystem::path& file);
+  static std::shared_ptr<Material> loadAsset(const Json& request, const std::filesystem::path& file);
 
  private:
   std::vector<std::pair<std::string, float>> floats_;

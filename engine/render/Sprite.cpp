@@ -30,10 +30,10 @@ std::shared_ptr<Sprite> Sprite::make(std::shared_ptr<Texture> texture, Rect rect
   return s;
 }
 
-std::shared_ptr<Sprite> Sprite::loadAsset(const Json& spec, const std::filesystem::path&) {
+std::shared_ptr<Sprite> Sprite::loadAsset(const Json& request, const std::filesystem::path&) {
   auto floats = [&](const char* key, size_t n, float* out) {
-    if (!spec.contains(key)) return false;
-    const Json& a = spec[key];
+    if (!request.contains(key)) return false;
+    const Json& a = request[key];
     if (!a.is_array() || a.size() != n)
       throw std::runtime_error(std::string("sprite option '") + key + "' must be an array of " + std::to_string(n) +
                                " numbers");
@@ -50,13 +50,13 @@ std::shared_ptr<Sprite> Sprite::loadAsset(const Json& spec, const std::filesyste
   float p[2];
   if (floats("pivot", 2, p)) pivot = {p[0], p[1]};
   float ppu = 100;
-  if (spec.contains("pixelsPerUnit")) {
-    if (!spec["pixelsPerUnit"].is_number()) throw std::runtime_error("sprite option 'pixelsPerUnit' must be a number");
-    ppu = spec["pixelsPerUnit"].get<float>();
+  if (request.contains("pixelsPerUnit")) {
+    if (!request["pixelsPerUnit"].is_number()) throw std::runtime_error("sprite option 'pixelsPerUnit' must be a number");
+    ppu = request["pixelsPerUnit"].get<float>();
   }
-  auto texture = Assets::load<Texture>(spec.at("asset").get<std::string>());
+  auto texture = Assets::load<Texture>(request.at("asset").get<std::string>());
   auto s = make(std::move(texture), rect, ppu, pivot);
-  if (spec.contains("name") && spec["name"].is_string()) s->name = spec["name"].get<std::string>();
+  if (request.contains("name") && request["name"].is_string()) s->name = request["name"].get<std::string>();
   return s;
 }
 

@@ -28,7 +28,7 @@ class Sprite : public Asset {
   /// rectangle outside the texture or a non-positive pixelsPerUnit.
   static std::shared_ptr<Sprite> make(std::shared_ptr<Texture> texture, Rect rect = {}, float pixelsPerUnit = 100,
                                       Vector2 pivot = {0.5f, 0.5f});
-  static std::shared_ptr<Sprite> loadAsset(const Json& spec, const std::filesystem::path& file);
+  static std::shared_ptr<Sprite> loadAsset(const Json& request, const std::filesystem::path& file);
 };
 
 }  // namespace engine

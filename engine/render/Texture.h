@@ -37,7 +37,7 @@ class Texture : public Asset {
   void setPixels(std::vector<uint8_t> rgba);
 
   /// Assets: {"asset": "sprites/x.png"}.
-  static std::shared_ptr<Texture> loadAsset(const Json& spec, const std::filesystem::path& file);
+  static std::shared_ptr<Texture> loadAsset(const Json& request, const std::filesystem::path& file);
 
   /// A slot for the desktop renderer's own upload of this texture (it owns what it puts here).
   mutable std::shared_ptr<void> backendData;

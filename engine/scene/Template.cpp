@@ -7,8 +7,8 @@
 
 namespace engine {
 
-std::shared_ptr<Template> Template::loadAsset(const Json& spec, const std::filesystem::path& file) {
-  std::string rel = spec.at("asset").get<std::string>();
+std::shared_ptr<Template> Template::loadAsset(const Json& request, const std::filesystem::path& file) {
+  std::string rel = request.at("asset").get<std::string>();
   std::ifstream in(file, std::ios::binary);
   if (!in) throw DataError(rel, "", "", "cannot open template " + file.string());
   std::stringstream ss;

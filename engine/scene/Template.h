@@ -13,7 +13,7 @@ class Template final : public Asset {
   Json object;  // the root object's description
   [[nodiscard]] const std::string& objectName() const { return objectName_; }
 
-  static std::shared_ptr<Template> loadAsset(const Json& spec, const std::filesystem::path& file);
+  static std::shared_ptr<Template> loadAsset(const Json& request, const std::filesystem::path& file);
   /// A template made in code from an object description.
   static std::shared_ptr<Template> fromJson(Json object, std::string name = "template");
 

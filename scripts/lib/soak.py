@@ -67,6 +67,9 @@ def main(program, checker, minutes):
                 kinds[str(ev.get("event", ev.get("type", "?")))] += 1
             if os.environ.get("TAMBLE_SOAK_SKIP_MEMORY"):
                 print(f"soak: {mode:8} {seconds / 60:.1f} min, memory not judged (sanitizer build)")
+            elif seconds < 300:
+                # Start-up (pools, assets, the first sounds) takes the first minute: too short to judge.
+                print(f"soak: {mode:8} {seconds / 60:.1f} min, too short to judge memory")
             elif len(rss) >= 8:
                 settled = max(rss[: len(rss) // 4])
                 late = max(rss[len(rss) // 4:])
