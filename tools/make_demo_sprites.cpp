@@ -4,7 +4,7 @@
 // every run.
 //
 //   make_demo_sprites [output folder]      (default: assets/sprites/demo)
-#include <png.h>
+#include "tools/PngFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,37 +45,16 @@ class Canvas {
   }
 
   bool save(const std::filesystem::path& file) const {
-    FILE* f = std::fopen(file.string().c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-      png_destroy_write_struct(&png, &info);
-      std::fclose(f);
-      return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w_), static_cast<png_uint_32>(h_), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(w_) * 4);
     auto byte = [](float v) { return static_cast<png_byte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    for (int y = 0; y < h_; ++y) {
-      for (int x = 0; x < w_; ++x) {
-        const Rgba& p = px_[static_cast<size_t>(y * w_ + x)];
-        // Stored straight (not premultiplied): undo the blend's premultiplication.
-        float a = p.a;
-        size_t i = static_cast<size_t>(x) * 4;
-        row[i + 0] = byte(a > 0 ? p.r / a : 0);
-        row[i + 1] = byte(a > 0 ? p.g / a : 0);
-        row[i + 2] = byte(a > 0 ? p.b / a : 0);
-        row[i + 3] = byte(a);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return tools::writePng(file, w_, h_, [&](int x, int y, png_byte* o) {
+      const Rgba& p = px_[static_cast<size_t>(y * w_ + x)];
+      // Stored straight (not premultiplied): undo the blend's premultiplication.
+      float a = p.a;
+      o[0] = byte(a > 0 ? p.r / a : 0);
+      o[1] = byte(a > 0 ? p.g / a : 0);
+      o[2] = byte(a > 0 ? p.b / a : 0);
+      o[3] = byte(a);
+    });
   }
 
  private:

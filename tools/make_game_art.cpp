@@ -8,7 +8,7 @@
 //   make_game_art [output folder]      (default: assets/sprites)
 //
 // The scenes name these files and their pixels-per-unit: keep the names and image sizes when changing them.
-#include <png.h>
+#include "tools/PngFile.h"
 
 #include <algorithm>
 #include <array>
@@ -103,35 +103,14 @@ class Image {
   bool save(const std::filesystem::path& file) const {
     std::vector<Rgba> straight = unpremultiplied();
     bleed(straight);
-    std::FILE* f = std::fopen(file.string().c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-      png_destroy_write_struct(&png, &info);
-      std::fclose(f);
-      return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w_), static_cast<png_uint_32>(h_), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(w_) * 4);
     auto byte = [](float v) { return static_cast<png_byte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    for (int y = 0; y < h_; ++y) {
-      for (int x = 0; x < w_; ++x) {
-        const Rgba& c = straight[static_cast<size_t>(y * w_ + x)];
-        png_byte* o = &row[static_cast<size_t>(x) * 4];
-        o[0] = byte(c.r);
-        o[1] = byte(c.g);
-        o[2] = byte(c.b);
-        o[3] = byte(c.a);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return tools::writePng(file, w_, h_, [&](int x, int y, png_byte* o) {
+      const Rgba& c = straight[static_cast<size_t>(y * w_ + x)];
+      o[0] = byte(c.r);
+      o[1] = byte(c.g);
+      o[2] = byte(c.b);
+      o[3] = byte(c.a);
+    });
   }
 
  private:
