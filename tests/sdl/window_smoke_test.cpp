@@ -26,6 +26,7 @@
 #include "game/GameControllerTamble.h"
 #include "game/NoteTamble.h"
 #include "game/Runs.h"
+#include "game/UIControllerTamble.h"
 #include "tests/sdl/GameRun.h"
 #include "tests/support/World.h"
 
@@ -170,6 +171,8 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
   struct Player {
     bool clickedStart = false, pressedSpace = false, closed = false;
     bool lostFocus = false, checkedFreeze = false, frozeWhileAway = false;
+    bool resized = false, letterboxed = false, clickedLane = false;
+    int laneClicked = -1;
     uint64_t awayAtFrame = 0;
     double awayAt = 0;
     std::vector<engine::Ref<engine::SceneObject>> tapped;
@@ -190,6 +193,18 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
           if (o.name() == "Start Button" && o.activeInHierarchy()) start = &o;
         });
         if (start) click(windowPoint(start->transform().position()));
+      }
+      // The player drags the window wide: the picture keeps its shape between bars, and the engine's
+      // screen is the picture.
+      if (player.clickedStart && !player.resized && t > 0.8) {
+        player.resized = true;
+        SDL_SetWindowSize(gameWindow(), 900, 600);
+      }
+      if (player.resized && !player.letterboxed) {
+        int dw = 0, dh = 0;
+        SDL_GetRendererOutputSize(SDL_GetRenderer(gameWindow()), &dw, &dh);
+        backends::sdl::Viewport vp = backends::sdl::letterbox(dw, dh, backends::kDesignWidth, backends::kDesignHeight);
+        player.letterboxed = dw == 900 && engine::Screen::width() == vp.w && engine::Screen::height() == vp.h;
       }
       if (player.clickedStart && !player.pressedSpace && t > 1.2) {
         player.pressedSpace = true;
@@ -230,7 +245,17 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
         bool onRay = std::abs(dy) < 0.45f || std::abs(dy - 1.7f) < 0.45f;
         if (!done && onRay) {
           player.tapped.emplace_back(child->sceneObject());
-          tapKey(keys[lane]);
+          // The first note is tapped with the mouse on its lane button, in the letterboxed window.
+          if (!player.clickedLane && player.letterboxed) {
+            player.clickedLane = true;
+            player.laneClicked = static_cast<int>(lane);
+            engine::SceneObject* buttons[] = {&*UIControllerTamble::Instance->left, &*UIControllerTamble::Instance->up,
+                                              &*UIControllerTamble::Instance->down,
+                                              &*UIControllerTamble::Instance->right};
+            click(windowPoint(buttons[lane]->transform().position()));
+          } else {
+            tapKey(keys[lane]);
+          }
         }
       }
       if (!player.closed && t > player.quitAt) {
@@ -246,6 +271,13 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(engine::Application::platform(), "desktop") << "the window ran, not the headless fallback";
   EXPECT_TRUE(player.clickedStart && player.pressedSpace && player.closed);
+  EXPECT_TRUE(player.letterboxed) << "the wide window's picture is not its design shape";
+  ASSERT_TRUE(player.clickedLane);
+  const engine::Json* firstPass = nullptr;
+  for (const auto& l : transcript)
+    if (!firstPass && l.value("event", "") == "pass") firstPass = &l;
+  ASSERT_NE(firstPass, nullptr);
+  EXPECT_EQ(firstPass->value("lane", -1), player.laneClicked) << "the mouse click on the lane button passed its note";
   EXPECT_EQ(count("pause"), 1u) << "losing the focus is the application's pause";
   EXPECT_EQ(count("resume"), 1u);
   EXPECT_TRUE(player.checkedFreeze && player.frozeWhileAway) << "the game stands still in the background";
