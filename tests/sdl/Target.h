@@ -2,8 +2,11 @@
 // A world drawn by the desktop renderer into a memory surface through SDL's software renderer: no
 // display needed. The camera looks at the origin with 10 pixels to a world unit.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "backends/sdl/SceneRenderer.h"
@@ -74,6 +77,11 @@ class TargetTest : public WorldTest {
     SDL_RenderFlush(renderer);
   }
   [[nodiscard]] Rgb at(int x, int y) const { return pixelOf(surface, x, y); }
+  /// Keeps the picture as `name`.png in $TAMBLE_TEST_SHOTS, when that is set, for a person to look at.
+  void keep(const std::string& name) const {
+    if (const char* dir = std::getenv("TAMBLE_TEST_SHOTS"); dir && *dir)
+      IMG_SavePNG(surface, (std::filesystem::path(dir) / (name + ".png")).c_str());
+  }
 
   static std::shared_ptr<engine::Texture> solid(engine::Color c, int w = 4, int h = 4) {
     Rgb v = rgbOf(c);

@@ -252,6 +252,7 @@ TEST_F(AdOverlayDrawTest, BannersSitWhereTheirPositionPutsThem) {
   EXPECT_TRUE(at(330, 615).near(kBack)) << "not drawn before it is loaded";
   service().setBannerLoaded(t);
   drawAll();
+  keep("ad-banner");
   const Rgb card{247, 247, 242};
   EXPECT_TRUE(at(330, 600).near(card)) << at(330, 600);
   EXPECT_TRUE(at(330, 580).near(kBack)) << "above the banner";
@@ -273,6 +274,7 @@ TEST_F(AdOverlayDrawTest, AFullScreenVideoCoversTheGameWithItsCountdownAndCloseB
   ASSERT_TRUE(service().present(std::move(p)));
   run(2.5);  // half of the video
   drawAll();
+  keep("ad-rewarded");
   Rgb cover = at(5, 320);
   EXPECT_LT(cover.r + cover.g + cover.b, 90) << cover;
   EXPECT_GT(at(311, 34).r, 200) << "the close button";
