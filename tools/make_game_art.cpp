@@ -1,9 +1,10 @@
 // make_game_art: draws the gameplay scene's sprites as PNG files: the four lanes' notes and lane buttons
-// (the check points the notes must reach) in an idle and a lit look, the grade marks for 1, 2 and a miss,
-// the two background characters (a still pose and a dance flip-book), the stage behind them, and the UI's
-// panel and button. Everything takes its colours from one palette below. Shapes are filled with 4x4
-// supersampling, so edges are smooth; transparent pixels carry the colour of the edge next to them, so
-// scaled sprites keep clean borders; the output is the same on every run.
+// (over the check points the notes must reach) in an idle and a lit look, a check point's mark, the
+// grade marks for 1, 2 and a miss, the two background characters (a still pose and a dance flip-book),
+// the stage behind them, and the UI's panel and button. Everything takes its colours from one palette
+// below. Shapes are filled with 4x4 supersampling, so edges are smooth; transparent pixels carry the
+// colour of the edge next to them, so scaled sprites keep clean borders; the output is the same on
+// every run.
 //
 //   make_game_art [output folder]      (default: assets/sprites)
 //
@@ -298,6 +299,19 @@ Image laneButton(const Lane& lane, bool lit) {
   return img;
 }
 
+// A check point's mark, for a scene to place behind a lane button: a soft ring of light that shows
+// where a note must be when its lane is tapped.
+Image checkPoint() {
+  Image img(140, 140);
+  for (int i = 0; i < 6; ++i) {
+    float r = 0.98f - static_cast<float>(i) * 0.04f;
+    img.fill(ring(0, 0, r, 0.05f), alpha(palette::light, 0.05f + 0.05f * static_cast<float>(i)));
+  }
+  img.fill(ring(0, 0, 0.76f, 0.06f), alpha(palette::white, 0.55f));
+  img.fill(circle(0, 0, 0.7f), alpha(palette::white, 0.06f));
+  return img;
+}
+
 // ---- grades ---------------------------------------------------------------------------------------
 
 std::vector<P> starPoints(float outer, float inner) {
@@ -524,6 +538,7 @@ int main(int argc, char** argv) {
     save(laneButton(lane, false), std::string("button_") + lane.name + ".png");
     save(laneButton(lane, true), std::string("button_") + lane.name + "_lit.png");
   }
+  save(checkPoint(), "check.png");
   save(grade1(), "grade1.png");
   save(grade2(), "grade2.png");
   save(missMark(), "miss.png");
