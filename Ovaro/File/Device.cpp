@@ -5,8 +5,6 @@
 
 #include "engine/app/Application.h"
 
-ENGINE_TYPE(Ovaro::Device, "Ovaro.Device");
-
 namespace Ovaro {
 
 std::string Device::path(const std::string& directory) {

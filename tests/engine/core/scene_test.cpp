@@ -53,7 +53,11 @@ class Settings : public ConfigAsset {
 
 class SceneTest : public WorldTest {
  protected:
-  SceneTest() { Assets::setRoot(assets.path()); }
+  SceneTest() {
+    engine::meta::registerType<Probe>("Tests.Probe");
+    engine::meta::registerType<Settings>("Tests.Settings");
+    Assets::setRoot(assets.path());
+  }
   ~SceneTest() override {
     Assets::clearCache();
     ResourceLoader::clear();
@@ -230,5 +234,3 @@ TEST(MemberLists, FloatsAreWrittenInTheirShortestForm) {
 
 }  // namespace
 
-ENGINE_TYPE(Probe, "Tests.Probe");
-ENGINE_TYPE(Settings, "Tests.Settings");
