@@ -27,6 +27,7 @@ struct Settings {
 };
 Settings current() {
   const Device& d = Device::settings();
+  d.warnOfDefaultSecrets();
   return {d.logType, d.saveEvent, d.encrypt, d.cipherSettings()};
 }
 

@@ -77,6 +77,27 @@ TEST_F(FileTest, FirstRunEnciphered) {
   EXPECT_NE(read(kProgress).find('\x0b'), std::string::npos);
 }
 
+TEST_F(FileTest, EncipheringWithNoSecretsAuthoredUsesTheDefaultsWithOneWarning) {
+  // A fresh record's secrets are the defaults: with encryption on and none authored (or authored
+  // empty), saves still work, and one warning says that anyone can read such files.
+  const Ovaro::Device fresh;
+  EXPECT_EQ(fresh.passwordHash.size(), 20u);
+  EXPECT_EQ(fresh.saltKey.size(), 18u);
+  EXPECT_EQ(fresh.viKey.size(), 16u);
+  encipherWith({"", "", ""});
+  Progress& p = Progress::instance();
+  const Ovaro::CipherSettings defaults{fresh.passwordHash, fresh.saltKey, fresh.viKey};
+  EXPECT_EQ(Ovaro::savefile::decode(read(kProgress), &defaults), kDefaults);
+  p.gold = 8;
+  Sample::Data::instance();
+  EXPECT_TRUE(Progress::Save());
+  EXPECT_NE(Ovaro::savefile::decode(read(kProgress), &defaults).find(R"("gold":8)"), std::string::npos);
+  EXPECT_EQ(log->count(LogLevel::Error), 0u);
+  auto warnings = lines(LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("default"), std::string::npos);
+}
+
 TEST_F(FileTest, ReadsFilesOfAnyCorrectWriter) {
   // Unknown members are ignored; missing ones keep the fresh record's values.
   write(kProgress, R"({"extra":[1,2],"gold":9})");
