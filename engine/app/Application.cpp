@@ -54,12 +54,12 @@ bool SystemUrlOpener::open(const std::string& url) {
 
 bool RecordingUrlOpener::open(const std::string& url) {
   std::lock_guard lock(mutex_);
-  opened_.push_back(url);
+  opened_.push(url);
   return true;
 }
 std::vector<std::string> RecordingUrlOpener::opened() const {
   std::lock_guard lock(mutex_);
-  return opened_;
+  return opened_.items();
 }
 
 const std::filesystem::path& Application::persistentDataPath() {
