@@ -6,6 +6,7 @@
 #include "game/KeyBindingTamble.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
+#include "game/SettingsTamble.h"
 #include "game/UIControllerTamble.h"
 
 namespace game {
@@ -18,5 +19,6 @@ void registerTypes() {
   registerType<KeyBindingTamble>("KeyBindingTamble");
   registerType<NoteTamble>("NoteTamble");
   registerType<UIControllerTamble>("UIControllerTamble");
+  registerType<SettingsTamble>("SettingsTamble");
 }
 }  // namespace game
