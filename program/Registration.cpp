@@ -16,6 +16,7 @@
 #include "engine/render/Register.h"
 #include "engine/ui/Register.h"
 #include "game/Register.h"
+#include "program/LoopDemo.h"
 #include "sdk/adservice/Register.h"
 
 namespace program {
@@ -39,6 +40,7 @@ void registerTypes() {
   ovaro_ads::registerTypes();
   game::registerTypes();
   app::registerTypes();
+  demo::registerTypes();
 }
 
 }  // namespace program

@@ -18,7 +18,6 @@
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
 #include "game/Runs.h"
-#include "program/LoopDemo.h"
 #include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
 
@@ -45,7 +44,6 @@ bool haveDisplay() {
 
 int main(int argc, char** argv) {
   program::registerTypes();
-  demo::registerTypes();
   backends::RunOptions opt;
   CLI::App cli{"Tamble: a four-lane rhythm game"};
   cli.add_flag("--headless", opt.headless, "Run without a window, on the simulated clock");
