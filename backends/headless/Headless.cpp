@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "backends/headless/QuitSignals.h"
 #include "backends/headless/Script.h"
 #include "engine/app/Application.h"
 #include "engine/app/Transcript.h"
@@ -35,9 +36,13 @@ int runHeadless(const RunOptions& opts) {
   }
   startWorld(world, opts);
 
+  QuitSignals signals;
   double seconds = opts.seconds > 0 ? opts.seconds : 60;
   auto frames = static_cast<long>(seconds * opts.fps + 0.5);
-  for (long i = 0; i < frames && !world.quitRequested(); ++i) world.runFrames(1, opts.fps);
+  for (long i = 0; i < frames && !world.quitRequested() && !QuitSignals::received(); ++i)
+    world.runFrames(1, opts.fps);
+  if (int sig = QuitSignals::received())
+    engine::DebugLog::info(std::string(signalName(sig)) + " received: quitting");
   world.sendQuit();
   if (opts.onEnd) opts.onEnd(world);
   return 0;
