@@ -1,5 +1,6 @@
 #include "backends/headless/Headless.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "backends/headless/Script.h"
 #include "engine/app/Application.h"
 #include "engine/app/Transcript.h"
+#include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -15,8 +17,22 @@ namespace backends {
 
 void startWorld(engine::World& world, const RunOptions& opts) {
   world.buildList().load();
-  if (!opts.scene.empty()) world.loadSceneNow(opts.scene);
-  else world.loadSceneNow(0);
+  if (!opts.scene.empty()) {
+    const engine::BuildList& build = world.buildList();
+    std::string file = opts.scene;
+    if (file.find('/') == std::string::npos && file.find(".json") == std::string::npos)
+      file = "scenes/" + file + ".json";
+    std::error_code ec;
+    if (build.indexOf(opts.scene) < 0 && !std::filesystem::is_regular_file(engine::Assets::root() / file, ec)) {
+      std::string names;
+      for (int i = 0; i < static_cast<int>(build.paths().size()); ++i)
+        names += (i ? ", " : "") + build.nameAt(i);
+      throw UsageError("there is no scene '" + opts.scene + "'; the scenes of the build are: " + names);
+    }
+    world.loadSceneNow(opts.scene);
+  } else {
+    world.loadSceneNow(0);
+  }
   engine::Transcript::emit("scene", {{"name", world.activeScene().name}});
   if (opts.onStart) opts.onStart(world);
 }
