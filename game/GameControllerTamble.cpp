@@ -142,7 +142,8 @@ void GameControllerTamble::Play() {
                            {"maxNote", w.maxNote},
                            {"timeNextNote", seconds(w.timeNextNote)},
                            {"durationNote", seconds(w.durationNote)}});
-  startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
+  stopRoutine(spawner_);
+  spawner_ = startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
   UIControllerTamble& ui = *UIControllerTamble::Instance;
   ui.weekText->text = "Week " + std::to_string(week);
   ui.notePass->setMaxValue(static_cast<float>(w.maxNote));

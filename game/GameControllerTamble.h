@@ -113,6 +113,10 @@ class GameControllerTamble : public engine::Behaviour {
   void spawnNote(float durationNote);
   void destroyNotes();
   void setState(GameState state);
+
+  // The running spawner: a new week stops it, since a one-week table gives the next week the same
+  // index and state that the old spawner checks for.
+  engine::RoutineHandle spawner_;
 };
 
 const char* gameStateName(GameControllerTamble::GameState state);

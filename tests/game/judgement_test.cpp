@@ -196,6 +196,25 @@ TEST_F(JudgementTest, ASpawnerOfAnEarlierWeekStopsOnceAnotherWeekHasBegun) {
   EXPECT_EQ(count("spawn"), spawned) << "only week 1's spawner runs, and it waits 100 s";
 }
 
+TEST_F(JudgementTest, OneSpawnerRunsAtATimeWithAOneWeekTable) {
+  // The next week has the same index as the one completed: the old spawner, still in its wait, sees
+  // the state and index it expects and must still not spawn beside the new one.
+  play({{1, 5.0f, 100.0f}});
+  noteAt(TypeNote::Left, 0);
+  game().RaycastLeft();
+  ASSERT_EQ(game().gameState, State::PAUSE);
+  ASSERT_EQ(game().week, 0);
+  run(1);
+  ui().OnClick_NextWeek();
+  ui().OnClick_TapToPlay();  // the old spawner still waits about 4 s
+  ASSERT_EQ(game().gameState, State::PLAYING);
+  const size_t spawned = count("spawn");
+  run(4.5);
+  EXPECT_EQ(count("spawn"), spawned) << "the new spawner's next note is 5 s away";
+  run(1);
+  EXPECT_EQ(count("spawn"), spawned + 1);
+}
+
 TEST_F(JudgementTest, AFourthMissInACompletedWeekDoesNotLose) {
   play({{2, 100.0f, 4.0f}, {2, 100.0f, 4.0f}});
   for (int i = 0; i < 3; ++i) game().Miss(TypeNote::Left);
