@@ -15,6 +15,8 @@
 #include "engine/physics2d/DebugLines.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
+#include "game/ProgressTamble.h"
+#include "game/SettingsTamble.h"
 #include "game/UIControllerTamble.h"
 
 namespace {
@@ -138,11 +140,17 @@ void GameControllerTamble::Play() {
   PlayRecord& r = record();
   ++r.weeksBegun;
   if (week > r.highestWeek) r.highestWeek = week;
+  lastResult = WeekResultTamble{};
+  lastResult.week = week;
+  lastNewBest = false;
+  weekEnded_ = false;
+  ProgressTamble::instance().begun(week);
   gameEvent("week_begun", {{"week", week},
                            {"maxNote", w.maxNote},
                            {"timeNextNote", seconds(w.timeNextNote)},
                            {"durationNote", seconds(w.durationNote)}});
-  startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
+  stopRoutine(spawner_);  // a week dropped from the pause menu may leave its spawner waiting
+  spawner_ = startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
   UIControllerTamble& ui = *UIControllerTamble::Instance;
   ui.weekText->text = "Week " + std::to_string(week);
   ui.notePass->setMaxValue(static_cast<float>(w.maxNote));
@@ -185,10 +193,13 @@ void GameControllerTamble::CheckNextWeek() {
   if (notesPass < currentWeek().maxNote) return;
   ++record().weeksCompleted;
   gameEvent("week_completed", {{"week", week}});
+  const int played = week;
+  // After the last week the first one follows.
+  const int next = week + 1 >= static_cast<int>(listWeeks.size()) ? 0 : week + 1;
+  finishWeek(played, true, next);
   UIControllerTamble::Instance->ShowNextWeek();
   setState(GameState::PAUSE);
-  // After the last week the first one follows.
-  week = week + 1 >= static_cast<int>(listWeeks.size()) ? 0 : week + 1;
+  week = next;
   destroyNotes();
   SetAnimatorBackground(false);
 }
@@ -198,6 +209,7 @@ void GameControllerTamble::CheckLose() {
   if (notesPass >= currentWeek().maxNote) return;  // a completed week cannot be lost
   ++record().losses;
   gameEvent("loss", {{"week", week}});
+  finishWeek(week, false, 0);
   setState(GameState::GAMEOVER);
   week = 0;
   destroyNotes();
@@ -210,6 +222,24 @@ void GameControllerTamble::CheckLose() {
     NotesPass(0);
     NotesMiss(0);
   }));
+}
+
+void GameControllerTamble::finishWeek(int played, bool completed, int next) {
+  // Only a week that was begun has figures (the counter resets of a fresh scene end none).
+  if (lastResult.week != played || weekEnded_) return;
+  weekEnded_ = true;
+  lastResult.completed = completed;
+  lastResult.misses = notesMiss;
+  lastNewBest = ProgressTamble::instance().ended(lastResult, next);
+}
+
+void GameControllerTamble::AbandonWeek() {
+  stopRoutine(spawner_);
+  spawner_ = {};
+  destroyNotes();
+  SetAnimatorBackground(false);
+  weekEnded_ = true;
+  setState(GameState::START);
 }
 
 void GameControllerTamble::SetAnimatorBackground(bool value) {
@@ -260,10 +290,12 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
     return;
   }
   ++record().passes[static_cast<size_t>(r - 1)];
+  ++(r == 1 ? lastResult.grade1 : lastResult.grade2);
   engine::Json fields{{"lane", static_cast<int>(lane)}, {"grade", r}};
   if (note->typeNote != lane) fields["noteLane"] = static_cast<int>(note->typeNote);
   gameEvent("pass", fields);
-  Vibration::Vibrate(kPassVibrationMs);
+  // The player's setting decides; when off, not even a request reaches the platform.
+  if (SettingsTamble::instance().vibration) Vibration::Vibrate(kPassVibrationMs);
   Ovaro::Audio::Play(passCue(lane), 1);
   note->Pass();
   // These run even when the pass has just completed the week. Their resets are never cancelled.

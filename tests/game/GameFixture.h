@@ -11,6 +11,7 @@
 
 #include "Ovaro/Ads/AdAssignment.h"
 #include "Ovaro/Audio/Audio.h"
+#include "Ovaro/File/ISerializable.h"
 #include "Ovaro/Native/Vibration.h"
 #include "backends/headless/Script.h"
 #include "engine/app/Transcript.h"
@@ -52,6 +53,7 @@ class GameTest : public WorldTest {
   }
   /// The framework's process-wide slots as a fresh process has them.
   static void freshProcess() {
+    Ovaro::SerializableBase::resetInstancesForTests();  // records are read again from the data folder
     Ovaro::Audio::resetForTests();
     Vibration::resetForTests();
     AdAssignment::resetForTests();
