@@ -149,7 +149,7 @@ void GameControllerTamble::Play() {
                            {"maxNote", w.maxNote},
                            {"timeNextNote", seconds(w.timeNextNote)},
                            {"durationNote", seconds(w.durationNote)}});
-  stopRoutine(spawner_);  // a week dropped from the pause menu may leave its spawner waiting
+  stopRoutine(spawner_);
   spawner_ = startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
   UIControllerTamble& ui = *UIControllerTamble::Instance;
   ui.weekText->text = "Week " + std::to_string(week);
@@ -159,6 +159,7 @@ void GameControllerTamble::Play() {
 }
 
 engine::Routine GameControllerTamble::initNotes(int maxNote, float timeNextNote, float durationNote) {
+  score.reset();  // before the counters: a week of no notes is complete at their reset
   NotesPass(0);
   NotesMiss(0);
   const int k = week;
@@ -192,7 +193,9 @@ void GameControllerTamble::spawnNote(float durationNote) {
 void GameControllerTamble::CheckNextWeek() {
   if (notesPass < currentWeek().maxNote) return;
   ++record().weeksCompleted;
-  gameEvent("week_completed", {{"week", week}});
+  engine::Json fields{{"week", week}};
+  fields.update(score.weekFields());
+  gameEvent("week_completed", fields);
   const int played = week;
   // After the last week the first one follows.
   const int next = week + 1 >= static_cast<int>(listWeeks.size()) ? 0 : week + 1;
@@ -208,7 +211,9 @@ void GameControllerTamble::CheckLose() {
   if (notesMiss < MaxNotesMiss) return;
   if (notesPass >= currentWeek().maxNote) return;  // a completed week cannot be lost
   ++record().losses;
-  gameEvent("loss", {{"week", week}});
+  engine::Json fields{{"week", week}};
+  fields.update(score.weekFields());
+  gameEvent("loss", fields);
   finishWeek(week, false, 0);
   setState(GameState::GAMEOVER);
   week = 0;
@@ -229,7 +234,12 @@ void GameControllerTamble::finishWeek(int played, bool completed, int next) {
   if (lastResult.week != played || weekEnded_) return;
   weekEnded_ = true;
   lastResult.completed = completed;
-  lastResult.misses = notesMiss;
+  lastResult.score = score.score;
+  lastResult.grade1 = score.passes[0];
+  lastResult.grade2 = score.passes[1];
+  lastResult.misses = score.misses;
+  lastResult.bestCombo = score.bestCombo;
+  lastResult.accuracy = static_cast<float>(score.accuracy());
   lastNewBest = ProgressTamble::instance().ended(lastResult, next);
 }
 
@@ -289,10 +299,13 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
     engine::DebugLog::warning("GameControllerTamble: the ray met '" + hit.collider->name() + "', which is no note");
     return;
   }
-  ++record().passes[static_cast<size_t>(r - 1)];
-  ++(r == 1 ? lastResult.grade1 : lastResult.grade2);
+  PlayRecord& rec = record();
+  ++rec.passes[static_cast<size_t>(r - 1)];
+  rec.totalScore += score.pass(r);
   engine::Json fields{{"lane", static_cast<int>(lane)}, {"grade", r}};
   if (note->typeNote != lane) fields["noteLane"] = static_cast<int>(note->typeNote);
+  fields["score"] = score.score;
+  fields["combo"] = score.combo;
   gameEvent("pass", fields);
   // The player's setting decides; when off, not even a request reaches the platform.
   if (SettingsTamble::instance().vibration) Vibration::Vibrate(kPassVibrationMs);
@@ -313,7 +326,8 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
 
 void GameControllerTamble::Miss(TypeNote typeNote) {
   ++record().misses;
-  gameEvent("miss", {{"lane", static_cast<int>(typeNote)}});
+  score.miss();
+  gameEvent("miss", {{"lane", static_cast<int>(typeNote)}, {"score", score.score}, {"combo", score.combo}});
   Ovaro::Audio::Play(Ovaro::AudioList::Miss, 1);
   NotesMiss(notesMiss + 1);
   // These run even when this miss has just lost the game. A miss does not vibrate.

@@ -17,6 +17,7 @@
 #include "engine/render/EnumNames.h"
 #include "engine/scene/Template.h"
 #include "game/ProgressTamble.h"
+#include "game/ScoreTamble.h"
 #include "game/TypeNote.h"
 #include "game/Week.h"
 
@@ -54,6 +55,9 @@ class GameControllerTamble : public engine::Behaviour {
   /// The latest ray cast of the hit judgement; only its collider is read.
   engine::RaycastHit2D hit;
   engine::Ref<engine::Animator> aniBoy, aniGirl;  // background characters: "Stop"
+  /// The week's score: updated on every pass and miss, started afresh when a week begins, kept after
+  /// the week is completed or lost until the next one begins.
+  ScoreTamble score;
 
   /// The figures of the week in play, or of the week that ended last; whether that one set a new
   /// best score for its week.
@@ -121,6 +125,8 @@ class GameControllerTamble : public engine::Behaviour {
   /// Records the end of week `played` in the player's progress (once per Play()).
   void finishWeek(int played, bool completed, int next);
 
+  // The running spawner: a new week stops it, since a one-week table gives the next week the same
+  // index and state that the old spawner checks for (and the pause menu's restart does just that).
   engine::RoutineHandle spawner_;
   bool weekEnded_ = true;
 };

@@ -1,7 +1,15 @@
 #include "game/SettingsTamble.h"
 
-ENGINE_TYPE(SettingsTamble, "SettingsTamble");
+#include <algorithm>
+
+double SettingsTamble::audioOffsetSeconds() const {
+  return std::clamp(audioOffsetMs, -kMaxAudioOffsetMs, kMaxAudioOffsetMs) / 1000.0;
+}
+
+void SettingsTamble::setAudioOffsetMs(int ms) { audioOffsetMs = std::clamp(ms, -kMaxAudioOffsetMs, kMaxAudioOffsetMs); }
 
 void SettingsTamble::describe(engine::meta::TypeBuilder<SettingsTamble>& t) {
-  t.field("vibration", &SettingsTamble::vibration);
+  t.field("audioOffsetMs", &SettingsTamble::audioOffsetMs).field("vibration", &SettingsTamble::vibration);
 }
+
+ENGINE_TYPE(SettingsTamble, "SettingsTamble");

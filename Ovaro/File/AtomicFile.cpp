@@ -39,11 +39,14 @@ std::string keepPathOf(const std::string& path) { return path + ".keep"; }
 
 void replaceFile(FileSystem& fs, const std::string& path, std::string_view bytes) {
   const std::string temp = tempPathOf(path);
+  const bool existed = fs.exists(path);
   int fd = -1;
   auto abandon = [&](SaveStep step, std::error_code ec) {
     if (fd >= 0) fs.close(fd);
     fs.remove(temp);
-    throw SaveError(step, ec);
+    SaveError error(step, ec);
+    error.hadOld = existed;
+    throw error;
   };
 
   if (std::error_code ec = fs.open(temp, fd)) {
@@ -81,6 +84,7 @@ void replaceFile(FileSystem& fs, const std::string& path, std::string_view bytes
   if (std::error_code ec = fs.flushDirectory(directoryOf(path))) {
     // The new file is in place but may not survive a power cut: put the old one back.
     SaveError error(SaveStep::DirectoryFlush, ec);
+    error.hadOld = hadOld;
     if (kept)
       error.oldIntact = !fs.rename(keep, path);
     else if (!hadOld)

@@ -23,6 +23,8 @@ class SaveError : public std::system_error {
   SaveStep step;
   /// False in the rare case that the old file could not be put back after a failed directory flush.
   bool oldIntact = true;
+  /// Whether there was an old file to keep at all.
+  bool hadOld = true;
 };
 
 /// The temporary file that a replacement of `path` writes first.

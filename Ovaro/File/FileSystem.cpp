@@ -116,6 +116,19 @@ std::error_code FileSystem::read(const std::string& path, std::string& out, size
   return ec;
 }
 
+std::error_code FileSystem::checkFolder(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) < 0) return lastError();
+  if (!S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+  if (::access(dir.c_str(), W_OK | X_OK) < 0) return lastError();
+  return {};
+}
+
+bool FileSystem::exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 std::shared_ptr<FileSystem> FileSystem::current() {
   Installed& s = installed();
   std::lock_guard lock(s.mutex);

@@ -33,6 +33,12 @@ class FileSystem {
   /// file_too_large when it holds more than `limit` bytes (nothing that large is read).
   virtual std::error_code read(const std::string& path, std::string& out, size_t limit);
 
+  /// Whether `dir` is a folder that save files can be written in: not_a_directory when it is
+  /// something else, the reason of the refusal when it cannot be written.
+  virtual std::error_code checkFolder(const std::string& dir);
+  /// Whether anything bears the name `path`.
+  virtual bool exists(const std::string& path);
+
   /// The file system that saves use: the real one unless a test installed another.
   static std::shared_ptr<FileSystem> current();
   /// Installs `fs` (nullptr puts the real one back). Call on the main thread between file jobs.

@@ -340,8 +340,12 @@ void AudioMixer::mixVoice(Voice& v, float* out, size_t frames) noexcept {
     return;
   }
   const double rate = static_cast<double>(v.clip->sampleRate()) / sampleRate_ * c.pitch.load(std::memory_order_relaxed);
-  if (targetLeft == 0 && targetRight == 0 && v.gainLeft == 0 && v.gainRight == 0) {
-    // Silent (muted, or at volume 0): it keeps its place in time without any arithmetic per frame.
+  if (!out) {  // not heard: the glide to the target is over by the time anyone listens again
+    v.gainLeft = targetLeft;
+    v.gainRight = targetRight;
+  }
+  if (!out || (targetLeft == 0 && targetRight == 0 && v.gainLeft == 0 && v.gainRight == 0)) {
+    // Silent (muted, at volume 0, or unheard): it keeps its place in time without any arithmetic per frame.
     double pos = v.pos + rate * static_cast<double>(frames);
     const auto end = static_cast<double>(length);
     if (pos >= end) {
@@ -370,8 +374,22 @@ void AudioMixer::render(float* out, size_t frames) noexcept {
     mixVoice(v, out, frames);
     active += v.active ? 1 : 0;
   }
-  // fmin and fmax drop a NaN for the bound, so nothing a device cannot play ever leaves the mixer.
-  for (size_t i = 0; i < frames * 2; ++i) out[i] = std::fmin(1.0f, std::fmax(-1.0f, out[i]));
+  // Inline, so the loop vectorises. std::max(-1, x) keeps -1 when x is NaN (the comparison is
+  // false), so nothing a device cannot play ever leaves the mixer.
+  for (size_t i = 0; i < frames * 2; ++i) out[i] = std::min(1.0f, std::max(-1.0f, out[i]));
+  activeVoices_.store(active, std::memory_order_relaxed);
+  rendered_.fetch_add(frames, std::memory_order_relaxed);
+}
+
+void AudioMixer::advance(size_t frames) noexcept {
+  drain();
+  applyOwnRequests();
+  int active = 0;
+  for (Voice& v : voices_) {
+    if (!v.active) continue;
+    mixVoice(v, nullptr, frames);
+    active += v.active ? 1 : 0;
+  }
   activeVoices_.store(active, std::memory_order_relaxed);
   rendered_.fetch_add(frames, std::memory_order_relaxed);
 }

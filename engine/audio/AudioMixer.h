@@ -72,6 +72,9 @@ class AudioMixer {
   // ---- render thread ---------------------------------------------------------------------------
   /// Mixes `frames` stereo frames (interleaved left, right) into `out`, overwriting it.
   void render(float* out, size_t frames) noexcept;
+  /// Moves everything on by `frames` as render() would (requests taken, voices started, moved and
+  /// ended at the same frames) without computing a sample: for a device that nobody listens to.
+  void advance(size_t frames) noexcept;
 
   // ---- any thread ------------------------------------------------------------------------------
   [[nodiscard]] int activeVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
@@ -121,6 +124,7 @@ class AudioMixer {
   Voice* allocate(int priority) noexcept;
   void start(Voice& v, const Command& c, bool own) noexcept;
   void endVoice(Voice& v) noexcept;
+  /// With `out` null the voice only moves on in time.
   void mixVoice(Voice& v, float* out, size_t frames) noexcept;
   template <int Channels>
   void mixFrames(Voice& v, float* out, size_t frames, float targetLeft, float targetRight, double rate,

@@ -50,8 +50,11 @@ World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
 
 World::~World() {
   // Tear down without lifecycle calls into half-destroyed state: disable and destroy steps run
-  // for live objects, then everything is released.
+  // for live objects, then everything is released. Unfinished loads go first: their builders
+  // release objects that nothing else owns yet, and must do so while the world still holds them.
   routines_.clear();
+  requestedLoad_.reset();
+  backgroundLoads_.clear();
   std::vector<Ref<SceneObject>> roots;
   for (auto& s : scenes_)
     for (SceneObject* o : s->roots_) roots.emplace_back(o);

@@ -5,6 +5,7 @@
 
 #include "Ovaro/Ads/AdAssignment.h"
 #include "engine/app/PlatformPrefs.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/app/Random.h"
 #include "engine/physics2d/Collider2D.h"
 #include "game/AutoplayTamble.h"
@@ -101,20 +102,25 @@ TEST_F(RunsTest, AWeakBotLosesRestartsAndPlaysOn) {
   EXPECT_NE(summary.find(std::to_string(r.misses) + " missed"), std::string::npos) << summary;
 }
 
-TEST_F(RunsTest, TheSameSeedPlaysTheSameGame) {
-  auto play = [&](uint64_t seed) {
+TEST_F(RunsTest, TheSameSeedPlaysTheSameGameWhetherOrNotTheUnheardSoundIsMixed) {
+  auto play = [&](uint64_t seed, bool mix) {
     engine::Random::seed(seed);
     relaunch();
+    auto* device = world->service<engine::AudioSystem>().headless();
+    EXPECT_NE(device, nullptr);
+    if (device) device->setMixUnheard(mix);
     attachAutoplay(*world, 0.7);
     run(45);
     return gameLines();
   };
-  const auto a = play(7);
-  const auto b = play(7);
-  const auto c = play(8);
+  const auto a = play(7, false);
+  const auto b = play(7, false);
+  const auto c = play(8, false);
+  const auto mixed = play(7, true);
   EXPECT_GT(a.size(), 50u);
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
+  EXPECT_EQ(a, mixed) << "skipping the mix of sound nobody hears must change nothing the game does";
 }
 
 TEST_F(RunsTest, TheGameControllerWaitsForTheUIControllerOneSecondAtATime) {

@@ -13,6 +13,7 @@
 #include "Ovaro/File/FileJob.h"
 #include "Ovaro/File/SaveFormat.h"
 #include "Ovaro/File/Serializable.h"
+#include "engine/app/Application.h"
 #include "tests/Ovaro/File/FileTestSupport.h"
 
 namespace {
@@ -75,6 +76,27 @@ TEST_F(FileTest, FirstRunEnciphered) {
   Progress::instance();
   EXPECT_EQ(Ovaro::savefile::decode(read(kProgress), &kVectorSettings), kDefaults);
   EXPECT_NE(read(kProgress).find('\x0b'), std::string::npos);
+}
+
+TEST_F(FileTest, EncipheringWithNoSecretsAuthoredUsesTheDefaultsWithOneWarning) {
+  // A fresh record's secrets are the defaults: with encryption on and none authored (or authored
+  // empty), saves still work, and one warning says that anyone can read such files.
+  const Ovaro::Device fresh;
+  EXPECT_EQ(fresh.passwordHash.size(), 20u);
+  EXPECT_EQ(fresh.saltKey.size(), 18u);
+  EXPECT_EQ(fresh.viKey.size(), 16u);
+  encipherWith({"", "", ""});
+  Progress& p = Progress::instance();
+  const Ovaro::CipherSettings defaults{fresh.passwordHash, fresh.saltKey, fresh.viKey};
+  EXPECT_EQ(Ovaro::savefile::decode(read(kProgress), &defaults), kDefaults);
+  p.gold = 8;
+  Sample::Data::instance();
+  EXPECT_TRUE(Progress::Save());
+  EXPECT_NE(Ovaro::savefile::decode(read(kProgress), &defaults).find(R"("gold":8)"), std::string::npos);
+  EXPECT_EQ(log->count(LogLevel::Error), 0u);
+  auto warnings = lines(LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("default"), std::string::npos);
 }
 
 TEST_F(FileTest, ReadsFilesOfAnyCorrectWriter) {
@@ -313,6 +335,70 @@ TEST_F(FileTest, AFailedFirstWriteLeavesNoFileAndTheRecordWorksInMemory) {
   p.gold = 8;
   world->sendQuit();  // still registered, so quitting saves it
   EXPECT_EQ(read(kProgress), R"({"gold":8,"speed":0.1,"name":"Ann"})");
+}
+
+TEST_F(FileTest, AFailedWriteWithNoOldFileDoesNotClaimOneWasKept) {
+  for (Ovaro::SaveStep step : {Ovaro::SaveStep::Open, Ovaro::SaveStep::Write, Ovaro::SaveStep::Rename}) {
+    SCOPED_TRACE(Ovaro::stepName(step));
+    Ovaro::SerializableBase::resetInstancesForTests();
+    std::remove(pathOf(kProgress).c_str());
+    log->clear();
+    Ovaro::FileSystem::install(std::make_shared<FailingFileSystem>(step, ENOSPC));
+    Progress::instance();
+    EXPECT_FALSE(Progress::Save());
+    Ovaro::FileSystem::install(nullptr);
+    EXPECT_FALSE(exists(kProgress));
+    auto errorLines = lines(LogLevel::Error);
+    ASSERT_EQ(errorLines.size(), 2u);  // the first write when opened, then the save
+    for (const auto& line : errorLines) {
+      EXPECT_EQ(line.find("old file"), std::string::npos) << line;
+      EXPECT_NE(line.find("; no file was written"), std::string::npos) << line;
+    }
+  }
+}
+
+// A data folder that refuses writes, as a read-only or foreign-owned one does (tests may run as
+// root, for whom permissions never refuse).
+class ReadOnlyFolder : public Ovaro::FileSystem {
+ public:
+  std::error_code checkFolder(const std::string&) override { return std::make_error_code(std::errc::permission_denied); }
+  std::error_code open(const std::string&, int&) override { return std::make_error_code(std::errc::permission_denied); }
+};
+
+TEST_F(FileTest, AnUnusableDataFolderIsNamedOnceAndNoSaveFileIsBlamed) {
+  for (bool isAFile : {true, false}) {
+    SCOPED_TRACE(isAFile ? "the folder is a file" : "the folder refuses writes");
+    Ovaro::SerializableBase::resetInstancesForTests();
+    log->clear();
+    const auto folder = dataDir.path() / (isAFile ? "a-file" : "read-only");
+    if (isAFile) {
+      std::ofstream(folder) << "x";
+    } else {
+      std::filesystem::create_directory(folder);
+    }
+    engine::Application::setPersistentDataPath(folder);
+    if (!isAFile) {
+      std::ofstream(folder / kProgress) << R"({"gold":9})";
+      Ovaro::FileSystem::install(std::make_shared<ReadOnlyFolder>());
+    }
+    EXPECT_EQ(Progress::instance().gold, isAFile ? 5 : 9) << "saves in a folder that can still be read are read";
+    Sample::Data::instance().seen = true;
+    Progress::instance().gold = 11;
+    world->sendQuit();
+    Ovaro::FileSystem::install(nullptr);
+    engine::Application::setPersistentDataPath(dataDir.path());
+
+    auto errorLines = lines(LogLevel::Error);
+    ASSERT_EQ(errorLines.size(), 1u) << (errorLines.empty() ? "" : errorLines.back());
+    EXPECT_NE(errorLines[0].find("'" + folder.string() + "'"), std::string::npos) << errorLines[0];
+    EXPECT_NE(errorLines[0].find(isAFile ? "not a folder" : "can't be written"), std::string::npos) << errorLines[0];
+    EXPECT_EQ(errorLines[0].find(".ea"), std::string::npos) << "no save file is blamed";
+    if (!isAFile) {
+      EXPECT_EQ(read("read-only/(Progress).ea"), R"({"gold":9})");
+    }
+    world.reset();
+    world = std::make_unique<engine::World>();
+  }
 }
 
 TEST_F(FileTest, ARecordThatCannotBeSavedDoesNotStopTheOthers) {

@@ -131,6 +131,31 @@ TEST_F(SceneTest, BackgroundLoadReportsProgressUpToPointNineThenReplacesTheScene
   EXPECT_EQ(world->activeScene().buildIndex, 1);
 }
 
+TEST_F(SceneTest, AWorldEndsCleanlyAtAnyStageOfABackgroundLoad) {
+  // A quit may come while a load is half built: the builder's objects must go before the world's.
+  std::string big = R"({"objects": [)";
+  for (int i = 0; i < 100; ++i)
+    big += std::string(i ? "," : "") + R"({"name": "N)" + std::to_string(i) +
+           R"(", "components": [{"type": "Tests.Probe"}], "children": [{"name": "child"}]})";
+  big += "]}";
+  write("scenes/build.json", R"({"scenes": ["scenes/One.json", "scenes/Big.json"]})");
+  write("scenes/One.json", kScene);
+  write("scenes/Big.json", big);
+  for (int stage = 0; stage < 8; ++stage) {
+    world.reset();
+    world = std::make_unique<World>();
+    world->buildList().load();
+    world->loadSceneNow(0);
+    Ref<SceneObject> keep(world->activeScene().roots()[0]);
+    world->markPersistent(*keep);
+    auto load = world->loadSceneInBackground(1);
+    frames(stage);
+    EXPECT_FALSE(load->isDone()) << "stage " << stage;
+    world.reset();
+    EXPECT_FALSE(keep.alive()) << "stage " << stage;
+  }
+}
+
 TEST_F(SceneTest, TemplatesCloneWithTheirPlacementAndLocalIds) {
   write("templates/Note.json", R"({"object": {"id": "root", "name": "Note", "position": [0, 5, 0],
     "components": [{"type": "Tests.Probe", "fields": {"other": {"ref": "tip"}}}],
