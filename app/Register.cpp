@@ -5,12 +5,13 @@
 #include "app/CameraAspect3D.h"
 #include "app/ClearObject.h"
 #include "app/CloseButton.h"
+#include "app/DemoKey.h"
+#include "app/DesktopOnly.h"
 #include "app/HomeOverlay.h"
 #include "app/Loader.h"
 #include "app/LoadingPanel.h"
 #include "app/MoveToScene.h"
 #include "app/OpenPanel.h"
-#include "app/SceneFlow.h"
 #include "engine/meta/Meta.h"
 
 namespace app {
@@ -28,5 +29,7 @@ void registerTypes() {
   registerType<LoadingPanel>("LoadingPanel");
   registerType<Zorvik::MoveToScene>("Zorvik.MoveToScene");
   registerType<OpenPanel>("OpenPanel");
+  registerType<DemoKey>("DemoKey");
+  registerType<DesktopOnly>("DesktopOnly");
 }
 }  // namespace app

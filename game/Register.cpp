@@ -4,9 +4,14 @@
 #include "game/AutoplayTamble.h"
 #include "game/GameControllerTamble.h"
 #include "game/KeyBindingTamble.h"
+#include "game/MenuKeysTamble.h"
 #include "game/NoteTamble.h"
+#include "game/PauseMenuTamble.h"
 #include "game/PlayRecord.h"
+#include "game/ProgressTamble.h"
+#include "game/SettingsPanelTamble.h"
 #include "game/SettingsTamble.h"
+#include "game/ToggleLook.h"
 #include "game/UIControllerTamble.h"
 
 namespace game {
@@ -20,5 +25,12 @@ void registerTypes() {
   registerType<NoteTamble>("NoteTamble");
   registerType<UIControllerTamble>("UIControllerTamble");
   registerType<SettingsTamble>("SettingsTamble");
+  registerType<KeyMenuTamble>("KeyMenuTamble");
+  registerType<MenuKeysTamble>("MenuKeysTamble");
+  registerType<PauseMenuTamble>("PauseMenuTamble");
+  registerType<WeekBestTamble>("WeekBestTamble");
+  registerType<ProgressTamble>("ProgressTamble");
+  registerType<SettingsPanelTamble>("SettingsPanelTamble");
+  registerType<ToggleLook>("ToggleLook");
 }
 }  // namespace game
