@@ -142,7 +142,8 @@ void GameControllerTamble::Play() {
                            {"maxNote", w.maxNote},
                            {"timeNextNote", seconds(w.timeNextNote)},
                            {"durationNote", seconds(w.durationNote)}});
-  startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
+  stopRoutine(spawner_);
+  spawner_ = startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
   UIControllerTamble& ui = *UIControllerTamble::Instance;
   ui.weekText->text = "Week " + std::to_string(week);
   ui.notePass->setMaxValue(static_cast<float>(w.maxNote));
@@ -151,6 +152,7 @@ void GameControllerTamble::Play() {
 }
 
 engine::Routine GameControllerTamble::initNotes(int maxNote, float timeNextNote, float durationNote) {
+  score.reset();  // before the counters: a week of no notes is complete at their reset
   NotesPass(0);
   NotesMiss(0);
   const int k = week;
@@ -184,7 +186,9 @@ void GameControllerTamble::spawnNote(float durationNote) {
 void GameControllerTamble::CheckNextWeek() {
   if (notesPass < currentWeek().maxNote) return;
   ++record().weeksCompleted;
-  gameEvent("week_completed", {{"week", week}});
+  engine::Json fields{{"week", week}};
+  fields.update(score.weekFields());
+  gameEvent("week_completed", fields);
   UIControllerTamble::Instance->ShowNextWeek();
   setState(GameState::PAUSE);
   // After the last week the first one follows.
@@ -197,7 +201,9 @@ void GameControllerTamble::CheckLose() {
   if (notesMiss < MaxNotesMiss) return;
   if (notesPass >= currentWeek().maxNote) return;  // a completed week cannot be lost
   ++record().losses;
-  gameEvent("loss", {{"week", week}});
+  engine::Json fields{{"week", week}};
+  fields.update(score.weekFields());
+  gameEvent("loss", fields);
   setState(GameState::GAMEOVER);
   week = 0;
   destroyNotes();
@@ -259,9 +265,13 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
     engine::DebugLog::warning("GameControllerTamble: the ray met '" + hit.collider->name() + "', which is no note");
     return;
   }
-  ++record().passes[static_cast<size_t>(r - 1)];
+  PlayRecord& rec = record();
+  ++rec.passes[static_cast<size_t>(r - 1)];
+  rec.totalScore += score.pass(r);
   engine::Json fields{{"lane", static_cast<int>(lane)}, {"grade", r}};
   if (note->typeNote != lane) fields["noteLane"] = static_cast<int>(note->typeNote);
+  fields["score"] = score.score;
+  fields["combo"] = score.combo;
   gameEvent("pass", fields);
   Vibration::Vibrate(kPassVibrationMs);
   Ovaro::Audio::Play(passCue(lane), 1);
@@ -281,7 +291,8 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
 
 void GameControllerTamble::Miss(TypeNote typeNote) {
   ++record().misses;
-  gameEvent("miss", {{"lane", static_cast<int>(typeNote)}});
+  score.miss();
+  gameEvent("miss", {{"lane", static_cast<int>(typeNote)}, {"score", score.score}, {"combo", score.combo}});
   Ovaro::Audio::Play(Ovaro::AudioList::Miss, 1);
   NotesMiss(notesMiss + 1);
   // These run even when this miss has just lost the game. A miss does not vibrate.

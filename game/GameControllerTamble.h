@@ -16,6 +16,7 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/render/EnumNames.h"
 #include "engine/scene/Template.h"
+#include "game/ScoreTamble.h"
 #include "game/TypeNote.h"
 #include "game/Week.h"
 
@@ -53,6 +54,9 @@ class GameControllerTamble : public engine::Behaviour {
   /// The latest ray cast of the hit judgement; only its collider is read.
   engine::RaycastHit2D hit;
   engine::Ref<engine::Animator> aniBoy, aniGirl;  // background characters: "Stop"
+  /// The week's score: updated on every pass and miss, started afresh when a week begins, kept after
+  /// the week is completed or lost until the next one begins.
+  ScoreTamble score;
 
   // ---- properties: writing a counter runs its rule, then updates its slider ----
   [[nodiscard]] bool IsShowAds() const { return isShowAds; }
@@ -109,6 +113,10 @@ class GameControllerTamble : public engine::Behaviour {
   void spawnNote(float durationNote);
   void destroyNotes();
   void setState(GameState state);
+
+  // The running spawner: a new week stops it, since a one-week table gives the next week the same
+  // index and state that the old spawner checks for.
+  engine::RoutineHandle spawner_;
 };
 
 const char* gameStateName(GameControllerTamble::GameState state);

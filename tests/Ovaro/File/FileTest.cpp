@@ -1,8 +1,12 @@
 // File-backed records: loading, falling back to defaults, the save-on-exit hub, and saves that
 // fail at each step.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +17,7 @@
 #include "Ovaro/File/FileJob.h"
 #include "Ovaro/File/SaveFormat.h"
 #include "Ovaro/File/Serializable.h"
+#include "engine/app/Application.h"
 #include "tests/Ovaro/File/FileTestSupport.h"
 
 namespace {
@@ -77,6 +82,27 @@ TEST_F(FileTest, FirstRunEnciphered) {
   EXPECT_NE(read(kProgress).find('\x0b'), std::string::npos);
 }
 
+TEST_F(FileTest, EncipheringWithNoSecretsAuthoredUsesTheDefaultsWithOneWarning) {
+  // A fresh record's secrets are the defaults: with encryption on and none authored (or authored
+  // empty), saves still work, and one warning says that anyone can read such files.
+  const Ovaro::Device fresh;
+  EXPECT_EQ(fresh.passwordHash.size(), 20u);
+  EXPECT_EQ(fresh.saltKey.size(), 18u);
+  EXPECT_EQ(fresh.viKey.size(), 16u);
+  encipherWith({"", "", ""});
+  Progress& p = Progress::instance();
+  const Ovaro::CipherSettings defaults{fresh.passwordHash, fresh.saltKey, fresh.viKey};
+  EXPECT_EQ(Ovaro::savefile::decode(read(kProgress), &defaults), kDefaults);
+  p.gold = 8;
+  Sample::Data::instance();
+  EXPECT_TRUE(Progress::Save());
+  EXPECT_NE(Ovaro::savefile::decode(read(kProgress), &defaults).find(R"("gold":8)"), std::string::npos);
+  EXPECT_EQ(log->count(LogLevel::Error), 0u);
+  auto warnings = lines(LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("default"), std::string::npos);
+}
+
 TEST_F(FileTest, ReadsFilesOfAnyCorrectWriter) {
   // Unknown members are ignored; missing ones keep the fresh record's values.
   write(kProgress, R"({"extra":[1,2],"gold":9})");
@@ -88,12 +114,37 @@ TEST_F(FileTest, ReadsFilesOfAnyCorrectWriter) {
 }
 
 TEST_F(FileTest, LeftoversOfASaveCutShortAreIgnoredAndRemoved) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string leftover = std::string(kProgress) + "." + std::to_string(gone) + "-0";
   write(kProgress, R"({"gold":9})");
-  write(std::string(kProgress) + ".tmp", R"({"gold":10,"na)");
-  write(std::string(kProgress) + ".keep", R"({"gold":9})");
+  write(leftover + ".tmp", R"({"gold":10,"na)");
+  write(leftover + ".keep", R"({"gold":9})");
   EXPECT_EQ(Progress::instance().gold, 9);
-  EXPECT_FALSE(exists(std::string(kProgress) + ".tmp"));
-  EXPECT_FALSE(exists(std::string(kProgress) + ".keep"));
+  EXPECT_FALSE(exists(leftover + ".tmp"));
+  EXPECT_FALSE(exists(leftover + ".keep"));
+}
+
+// What is not a regular file in a save file's place is unreadable: opening never waits on a FIFO or
+// reads a device without end, and the thing is moved aside like any unreadable file.
+TEST_F(FileTest, AFifoOrADeviceInPlaceOfASaveFileIsUnreadable) {
+  alarm(60);  // a hang fails the test instead of the whole run
+  for (const char* what : {"fifo", "device"}) {
+    SCOPED_TRACE(what);
+    Ovaro::SerializableBase::resetInstancesForTests();
+    log->clear();
+    std::filesystem::remove(pathOf(kProgress));
+    std::filesystem::remove(pathOf(kProgress) + ".corrupt");
+    if (std::string(what) == "fifo") ASSERT_EQ(mkfifo(pathOf(kProgress).c_str(), 0600), 0);
+    else std::filesystem::create_symlink("/dev/zero", pathOf(kProgress));
+    EXPECT_EQ(Progress::instance().gold, 5);
+    EXPECT_EQ(read(kProgress), kDefaults);
+    auto errors = lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("not a regular file"), std::string::npos) << errors[0];
+  }
+  alarm(0);
 }
 
 TEST_F(FileTest, ReadsAnEncipheredFileMadeByTheOpensslCommand) {
@@ -313,6 +364,70 @@ TEST_F(FileTest, AFailedFirstWriteLeavesNoFileAndTheRecordWorksInMemory) {
   p.gold = 8;
   world->sendQuit();  // still registered, so quitting saves it
   EXPECT_EQ(read(kProgress), R"({"gold":8,"speed":0.1,"name":"Ann"})");
+}
+
+TEST_F(FileTest, AFailedWriteWithNoOldFileDoesNotClaimOneWasKept) {
+  for (Ovaro::SaveStep step : {Ovaro::SaveStep::Open, Ovaro::SaveStep::Write, Ovaro::SaveStep::Rename}) {
+    SCOPED_TRACE(Ovaro::stepName(step));
+    Ovaro::SerializableBase::resetInstancesForTests();
+    std::remove(pathOf(kProgress).c_str());
+    log->clear();
+    Ovaro::FileSystem::install(std::make_shared<FailingFileSystem>(step, ENOSPC));
+    Progress::instance();
+    EXPECT_FALSE(Progress::Save());
+    Ovaro::FileSystem::install(nullptr);
+    EXPECT_FALSE(exists(kProgress));
+    auto errorLines = lines(LogLevel::Error);
+    ASSERT_EQ(errorLines.size(), 2u);  // the first write when opened, then the save
+    for (const auto& line : errorLines) {
+      EXPECT_EQ(line.find("old file"), std::string::npos) << line;
+      EXPECT_NE(line.find("; no file was written"), std::string::npos) << line;
+    }
+  }
+}
+
+// A data folder that refuses writes, as a read-only or foreign-owned one does (tests may run as
+// root, for whom permissions never refuse).
+class ReadOnlyFolder : public Ovaro::FileSystem {
+ public:
+  std::error_code checkFolder(const std::string&) override { return std::make_error_code(std::errc::permission_denied); }
+  std::error_code open(const std::string&, int&) override { return std::make_error_code(std::errc::permission_denied); }
+};
+
+TEST_F(FileTest, AnUnusableDataFolderIsNamedOnceAndNoSaveFileIsBlamed) {
+  for (bool isAFile : {true, false}) {
+    SCOPED_TRACE(isAFile ? "the folder is a file" : "the folder refuses writes");
+    Ovaro::SerializableBase::resetInstancesForTests();
+    log->clear();
+    const auto folder = dataDir.path() / (isAFile ? "a-file" : "read-only");
+    if (isAFile) {
+      std::ofstream(folder) << "x";
+    } else {
+      std::filesystem::create_directory(folder);
+    }
+    engine::Application::setPersistentDataPath(folder);
+    if (!isAFile) {
+      std::ofstream(folder / kProgress) << R"({"gold":9})";
+      Ovaro::FileSystem::install(std::make_shared<ReadOnlyFolder>());
+    }
+    EXPECT_EQ(Progress::instance().gold, isAFile ? 5 : 9) << "saves in a folder that can still be read are read";
+    Sample::Data::instance().seen = true;
+    Progress::instance().gold = 11;
+    world->sendQuit();
+    Ovaro::FileSystem::install(nullptr);
+    engine::Application::setPersistentDataPath(dataDir.path());
+
+    auto errorLines = lines(LogLevel::Error);
+    ASSERT_EQ(errorLines.size(), 1u) << (errorLines.empty() ? "" : errorLines.back());
+    EXPECT_NE(errorLines[0].find("'" + folder.string() + "'"), std::string::npos) << errorLines[0];
+    EXPECT_NE(errorLines[0].find(isAFile ? "not a folder" : "can't be written"), std::string::npos) << errorLines[0];
+    EXPECT_EQ(errorLines[0].find(".ea"), std::string::npos) << "no save file is blamed";
+    if (!isAFile) {
+      EXPECT_EQ(read("read-only/(Progress).ea"), R"({"gold":9})");
+    }
+    world.reset();
+    world = std::make_unique<engine::World>();
+  }
 }
 
 TEST_F(FileTest, ARecordThatCannotBeSavedDoesNotStopTheOthers) {
