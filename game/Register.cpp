@@ -9,6 +9,7 @@
 #include "game/PauseMenuTamble.h"
 #include "game/PlayRecord.h"
 #include "game/ProgressTamble.h"
+#include "game/ResultsTamble.h"
 #include "game/SettingsPanelTamble.h"
 #include "game/SettingsTamble.h"
 #include "game/ToggleLook.h"
@@ -32,5 +33,6 @@ void registerTypes() {
   registerType<ProgressTamble>("ProgressTamble");
   registerType<SettingsPanelTamble>("SettingsPanelTamble");
   registerType<ToggleLook>("ToggleLook");
+  registerType<ResultsTamble>("ResultsTamble");
 }
 }  // namespace game
