@@ -19,7 +19,7 @@
 
 namespace tamble::testing {
 
-/// The settings of the openssl-made vectors in CipherTest.cpp.
+/// The settings of the openssl-made vectors in cipher_test.cpp.
 inline const Ovaro::CipherSettings kVectorSettings{"01101001011010010110", "011010010110100101", "0110100101101001"};
 
 /// Records of the save machinery's tests.
