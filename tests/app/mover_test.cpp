@@ -6,6 +6,7 @@
 #include "Ovaro/Audio/AudioInitiator.h"
 #include "app/LoadingPanel.h"
 #include "app/SceneManager.h"
+#include "engine/core/ProcessState.h"
 #include "sdk/admob/AdMob.h"
 #include "sdk/adservice/AdService.h"
 #include "tests/app/AppTest.h"
@@ -61,13 +62,7 @@ class MoverTest : public AppTest {
     resetAds();
   }
   static void resetAds() {
-    Ovaro::AdMob::resetForTests();
-    Ovaro::Monetization::resetForTests();
-    Ovaro::AdMobInitiator::instance.reset();
-    Ovaro::AudioInitiator::instance.reset();
-    AdAssignment::resetForTests();
-    adservice::resetForTests();
-    admob::RewardedVideo::resetForTests();
+    engine::resetProcessState();
   }
   LoadingPanel& panel() { return *find("Loading Panel")->get<LoadingPanel>(); }
   std::string active() { return world->activeScene().name; }
