@@ -193,12 +193,15 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
       if (!gameWindow() || !GameControllerTamble::Instance.alive()) return;
       GameControllerTamble& game = *GameControllerTamble::Instance;
       if (!player.clickedStart && t > 0.5) {
-        player.clickedStart = true;
         engine::SceneObject* start = nullptr;
         world.forEachLoaded([&](engine::SceneObject& o) {
           if (o.name() == "Start Button" && o.activeInHierarchy()) start = &o;
         });
-        if (start) click(windowPoint(start->transform().position()));
+        // (Once the home screen shows: a busy machine may take a while to start.)
+        if (start) {
+          player.clickedStart = true;
+          click(windowPoint(start->transform().position()));
+        }
       }
       // The player drags the window wide: the picture keeps its shape between bars, and the engine's
       // screen is the picture.
