@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/core/SafeFiles.h"
+
 namespace Ovaro {
 namespace {
 
@@ -34,8 +36,8 @@ const char* stepName(SaveStep step) {
 
 SaveError::SaveError(SaveStep s, std::error_code ec) : std::system_error(ec, describe(s)), step(s) {}
 
-std::string tempPathOf(const std::string& path) { return path + ".tmp"; }
-std::string keepPathOf(const std::string& path) { return path + ".keep"; }
+std::string tempPathOf(const std::string& path) { return engine::uniqueTempPath(path, ".tmp"); }
+std::string keepPathOf(const std::string& path) { return engine::uniqueTempPath(path, ".keep"); }
 
 void replaceFile(FileSystem& fs, const std::string& path, std::string_view bytes) {
   const std::string temp = tempPathOf(path);
@@ -96,9 +98,6 @@ void replaceFile(FileSystem& fs, const std::string& path, std::string_view bytes
   if (kept) fs.remove(keep);
 }
 
-void removeLeftovers(FileSystem& fs, const std::string& path) {
-  fs.remove(tempPathOf(path));
-  fs.remove(keepPathOf(path));
-}
+void removeLeftovers(FileSystem&, const std::string& path) { engine::removeStaleTemps(path, {".tmp", ".keep"}); }
 
 }  // namespace Ovaro

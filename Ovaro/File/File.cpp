@@ -10,6 +10,7 @@
 #include "Ovaro/Util/String.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFiles.h"
 
 namespace Ovaro {
 namespace {
@@ -99,7 +100,7 @@ void File::open(const std::string& path, const Writer& write, const Reader& read
       removeLeftovers(*fs, path);
       std::string bytes;
       if (std::error_code ec = fs->read(path, bytes, savefile::kMaxBytes)) {
-        if (ec != std::errc::no_such_file_or_directory) unreadable = "can't read the file: " + ec.message();
+        if (ec != std::errc::no_such_file_or_directory) unreadable = "the file " + engine::describeReadError(ec, savefile::kMaxBytes);
       } else {
         try {
           read(savefile::decode(bytes, s.cipherOrNull()));

@@ -48,24 +48,62 @@ TEST(AtomicFile, LoopsOverShortWrites) {
   EXPECT_EQ(fs.calls, 5);
 }
 
-TEST(AtomicFile, StaleLeftoversAreIgnoredAndCleanedUp) {
+// Leftovers are judged by who left them: those of an ended process, or too old for any running
+// save, go; a running process's fresh temporaries stay, so two games on one folder never delete
+// each other's half-written files.
+TEST(AtomicFile, OnlyStaleLeftoversAreCleanedUp) {
   TempDir dir;
   const std::string path = (dir.path() / "a.ea").string();
   Ovaro::FileSystem fs;
   Ovaro::replaceFile(fs, path, "old");
-  std::ofstream(Ovaro::tempPathOf(path)) << "half a new fi";
-  std::ofstream(Ovaro::keepPathOf(path)) << "stale";
-  EXPECT_EQ(slurp(path), "old");
 
-  Ovaro::replaceFile(fs, path, "new");
-  EXPECT_EQ(slurp(path), "new");
-  EXPECT_FALSE(fs::exists(Ovaro::tempPathOf(path)));
-  EXPECT_FALSE(fs::exists(Ovaro::keepPathOf(path)));
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const pid_t running = fork();
+  if (running == 0) {
+    pause();
+    _exit(0);
+  }
+  const auto name = [&](pid_t pid, const char* suffix) { return path + "." + std::to_string(pid) + "-7" + suffix; };
+  for (const char* suffix : {".tmp", ".keep"}) {
+    std::ofstream(name(ended, suffix)) << "left by an ended process";
+    std::ofstream(name(running, suffix)) << "being written";
+    std::ofstream(name(getpid(), suffix)) << "ours, in use";
+  }
+  const std::string old = path + "." + std::to_string(running) + "-8.tmp";
+  std::ofstream(old) << "a running process, but long ago";
+  fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  std::ofstream(path + ".notes.tmp") << "not a temporary of ours";
 
-  std::ofstream(Ovaro::tempPathOf(path)) << "x";
+  Ovaro::replaceFile(fs, path, "new");  // a save cleans nothing up by itself
+  EXPECT_TRUE(fs::exists(name(ended, ".tmp")));
   Ovaro::removeLeftovers(fs, path);
-  EXPECT_FALSE(fs::exists(Ovaro::tempPathOf(path)));
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+
   EXPECT_EQ(slurp(path), "new");
+  for (const char* suffix : {".tmp", ".keep"}) {
+    EXPECT_FALSE(fs::exists(name(ended, suffix))) << suffix;
+    EXPECT_TRUE(fs::exists(name(running, suffix))) << suffix;
+    EXPECT_TRUE(fs::exists(name(getpid(), suffix))) << suffix;
+  }
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(path + ".notes.tmp"));
+}
+
+TEST(AtomicFile, TemporariesAreNewFilesNeverWrittenThroughALink) {
+  TempDir dir;
+  const std::string path = (dir.path() / "a.ea").string();
+  EXPECT_NE(Ovaro::tempPathOf(path), Ovaro::tempPathOf(path));
+  const fs::path outside = dir.path() / "outside.txt";
+  std::ofstream(outside) << "precious";
+  const std::string planted = (dir.path() / "planted.tmp").string();
+  fs::create_symlink(outside, planted);
+  Ovaro::FileSystem real;
+  int fd = -1;
+  EXPECT_EQ(real.open(planted, fd), std::errc::file_exists);
+  EXPECT_EQ(slurp(outside), "precious");
 }
 
 // A record of generation g; its padding makes every save several blocks long, so a kill can land

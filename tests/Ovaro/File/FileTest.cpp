@@ -1,8 +1,12 @@
 // File-backed records: loading, falling back to defaults, the save-on-exit hub, and saves that
 // fail at each step.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <cstring>
 
@@ -110,12 +114,37 @@ TEST_F(FileTest, ReadsFilesOfAnyCorrectWriter) {
 }
 
 TEST_F(FileTest, LeftoversOfASaveCutShortAreIgnoredAndRemoved) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string leftover = std::string(kProgress) + "." + std::to_string(gone) + "-0";
   write(kProgress, R"({"gold":9})");
-  write(std::string(kProgress) + ".tmp", R"({"gold":10,"na)");
-  write(std::string(kProgress) + ".keep", R"({"gold":9})");
+  write(leftover + ".tmp", R"({"gold":10,"na)");
+  write(leftover + ".keep", R"({"gold":9})");
   EXPECT_EQ(Progress::instance().gold, 9);
-  EXPECT_FALSE(exists(std::string(kProgress) + ".tmp"));
-  EXPECT_FALSE(exists(std::string(kProgress) + ".keep"));
+  EXPECT_FALSE(exists(leftover + ".tmp"));
+  EXPECT_FALSE(exists(leftover + ".keep"));
+}
+
+// What is not a regular file in a save file's place is unreadable: opening never waits on a FIFO or
+// reads a device without end, and the thing is moved aside like any unreadable file.
+TEST_F(FileTest, AFifoOrADeviceInPlaceOfASaveFileIsUnreadable) {
+  alarm(60);  // a hang fails the test instead of the whole run
+  for (const char* what : {"fifo", "device"}) {
+    SCOPED_TRACE(what);
+    Ovaro::SerializableBase::resetInstancesForTests();
+    log->clear();
+    std::filesystem::remove(pathOf(kProgress));
+    std::filesystem::remove(pathOf(kProgress) + ".corrupt");
+    if (std::string(what) == "fifo") ASSERT_EQ(mkfifo(pathOf(kProgress).c_str(), 0600), 0);
+    else std::filesystem::create_symlink("/dev/zero", pathOf(kProgress));
+    EXPECT_EQ(Progress::instance().gold, 5);
+    EXPECT_EQ(read(kProgress), kDefaults);
+    auto errors = lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("not a regular file"), std::string::npos) << errors[0];
+  }
+  alarm(0);
 }
 
 TEST_F(FileTest, ReadsAnEncipheredFileMadeByTheOpensslCommand) {

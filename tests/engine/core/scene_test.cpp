@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/Asset.h"
@@ -49,6 +50,11 @@ class Settings : public ConfigAsset {
  public:
   int level = 0;
   static void describe(meta::TypeBuilder<Settings>& t) { t.field("level", &Settings::level); }
+};
+
+class OtherSettings : public ConfigAsset {
+ public:
+  static void describe(meta::TypeBuilder<OtherSettings>&) {}
 };
 
 class SceneTest : public WorldTest {
@@ -274,6 +280,49 @@ TEST_F(SceneTest, ConfigurationAssetsLoadByNameOnceAndAMissingOneIsEmpty) {
   EXPECT_TRUE(log->lines().empty());
 }
 
+// A file that names a component type, or another asset's type, is bad data in that file: never a
+// crash, never an asset silently taken for missing.
+TEST_F(SceneTest, AConfigurationAssetOfTheWrongTypeIsBadData) {
+  const struct {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {R"({"type": "Tests.Probe"})", "'Tests.Probe' is not a configuration asset type"},
+      {R"({"type": "Transform"})", "'Transform' is not a configuration asset type"},
+      {R"({"type": "Tests.OtherSettings"})", "is a 'Tests.OtherSettings', expected a 'Tests.Settings'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ResourceLoader::clear();
+    write("Resources/Settings.json", c.text);
+    try {
+      ResourceLoader::load<Settings>("Settings");
+      ADD_FAILURE() << "loaded";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.file, "Resources/Settings.json");
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(SceneTest, AFolderInPlaceOfAJsonFileIsCalledAFolder) {
+  std::filesystem::create_directories(assets.path() / "Resources/Settings.json");
+  std::filesystem::create_directories(assets.path() / "scenes/Dir.json");
+  std::filesystem::create_directories(assets.path() / "templates/Dir.json");
+  write("scenes/Uses.json", R"({"objects": [{"name": "X", "template": "templates/Dir.json"}]})");
+  for (auto load : std::initializer_list<std::function<void()>>{
+           [] { ResourceLoader::load<Settings>("Settings"); }, [&] { world->loadSceneNow("Dir"); },
+           [&] { world->loadSceneNow("Uses"); }}) {
+    try {
+      load();
+      ADD_FAILURE() << "loaded";
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find("is a folder, not a file"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("malformed"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(MemberLists, FloatsAreWrittenInTheirShortestForm) {
   meta::WriteContext ctx;
   EXPECT_EQ(meta::Codec<float>::write(0.1f, ctx).dump(), "0.1");
@@ -284,3 +333,4 @@ TEST(MemberLists, FloatsAreWrittenInTheirShortestForm) {
 
 ENGINE_TYPE(Probe, "Tests.Probe");
 ENGINE_TYPE(Settings, "Tests.Settings");
+ENGINE_TYPE(OtherSettings, "Tests.OtherSettings");
