@@ -19,6 +19,7 @@
 #include "game/PlayRecord.h"
 #include "game/Runs.h"
 #include "game/UIControllerTamble.h"
+#include "program/Registration.h"
 
 namespace {
 
@@ -119,4 +120,11 @@ BENCHMARK(BM_AutoplayBotFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kM
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  program::registerTypes();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

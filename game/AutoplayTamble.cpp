@@ -145,4 +145,3 @@ void AutoplayTamble::describe(engine::meta::TypeBuilder<AutoplayTamble>& t) {
       .field("outerShare", &AutoplayTamble::outerShare);
 }
 
-ENGINE_TYPE(AutoplayTamble, "AutoplayTamble");

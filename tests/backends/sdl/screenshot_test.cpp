@@ -18,8 +18,8 @@
 #include "game/GameControllerTamble.h"
 #include "game/NoteTamble.h"
 #include "game/Runs.h"
-#include "tests/sdl/GameRun.h"
-#include "tests/sdl/Target.h"
+#include "tests/backends/sdl/GameRun.h"
+#include "tests/backends/sdl/Target.h"
 
 namespace tamble::testing {
 namespace {

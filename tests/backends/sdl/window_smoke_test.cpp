@@ -28,7 +28,7 @@
 #include "game/NoteTamble.h"
 #include "game/Runs.h"
 #include "game/UIControllerTamble.h"
-#include "tests/sdl/GameRun.h"
+#include "tests/backends/sdl/GameRun.h"
 #include "tests/support/World.h"
 
 extern char** environ;
