@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "Ovaro/File/FileDelegate.h"
 #include "Ovaro/File/FileSystem.h"
 #include "app/PolicyAutoplay.h"
 #include "backends/headless/Headless.h"
@@ -91,7 +90,10 @@ void frame() {
   game->frameMs = emscripten_get_now() - start;
   if (!game->shown) {
     game->shown = true;
-    EM_ASM({ Module.tamble.firstFrameAt = performance.now(); });
+    EM_ASM({
+      Module.tamble.firstFrameAt = performance.now();
+      if (Module.onFirstFrame) Module.onFirstFrame();
+    });
   }
 }
 
@@ -103,16 +105,14 @@ void pushWindowEvent(Uint8 what) {
   SDL_PushEvent(&e);
 }
 
-// A hidden page gets no frames, so its pause is handled here and now rather than in the next frame.
-// A browser may discard a hidden page without another word (a phone does so freely), so the records
-// are also saved now, as they would be when a desktop game quits.
+// A hidden page gets no frames, so its pause (and the saves the save settings make then) is handled
+// here and now rather than in the next frame: a browser may discard a hidden page without another word.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   bool hidden = e->hidden != 0;
   if (hidden == game->hidden) return EM_FALSE;
   game->hidden = hidden;
   pushWindowEvent(hidden ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN);
   pump();
-  if (hidden && Ovaro::FileDelegate::_instance.alive()) Ovaro::FileDelegate::_instance->onQuit.invoke();
   return EM_FALSE;
 }
 

@@ -13,7 +13,7 @@ Module['preRun'].push(function () {
 });
 
 Module['tamble'] = (function () {
-  var persisting = false, again = false, repeatTimer = 0;
+  var persisting = false, again = false, scheduled = false, repeatTimer = 0;
   var api = {
     persisted: 0,  // writes to IndexedDB finished, for anyone waiting on one
 
@@ -73,17 +73,47 @@ Module['tamble'] = (function () {
       return true;
     },
 
-    // Writes the saves' folder to IndexedDB; a request during a write makes one more write after it.
+    // Writes the saves' folder to IndexedDB once the saves made in this turn of the page are all done
+    // (a pause or quit saves several records in a row); a request during a write makes one more
+    // write after it.
     persist: function () {
-      if (persisting) { again = true; return; }
-      persisting = true;
-      FS.syncfs(false, function (err) {
-        persisting = false;
-        if (err) console.error('tamble: the saves could not be written to the browser storage: ' + err);
-        else api.persisted++;
-        if (again) { again = false; api.persist(); }
-      });
-    }
+      if (scheduled) return;
+      scheduled = true;
+      setTimeout(function () {
+        scheduled = false;
+        if (persisting) { again = true; return; }
+        persisting = true;
+        FS.syncfs(false, function (err) {
+          persisting = false;
+          if (err) console.error('tamble: the saves could not be written to the browser storage: ' + err);
+          else api.persisted++;
+          if (again) { again = false; api.persist(); }
+        });
+      }, 0);
+    },
+
+    // Nothing waits to be written to IndexedDB.
+    idle: function () { return !scheduled && !persisting && !again; }
   };
   return api;
 })();
+
+// SDL's audio asks the runtime for this (this emscripten lacks it): browsers keep a page's sound
+// suspended until the player touches the page, so the context is resumed at the first tap or key.
+function autoResumeAudioContext(ctx) {
+  var events = ['touchend', 'pointerup', 'mousedown', 'keydown'];
+  Module['tamble'].audioContext = ctx;
+  var resume = function () {
+    if (ctx.state !== 'suspended') return;
+    ctx.resume().then(function () {
+      if (ctx.state === 'running')
+        events.forEach(function (e) { document.removeEventListener(e, resume, true); });
+    });
+  };
+  events.forEach(function (e) { document.addEventListener(e, resume, true); });
+}
+
+// SDL's sound calls the game back through this runtime helper, which this emscripten leaves out.
+function dynCall(sig, ptr, args) {
+  return wasmTable.get(ptr).apply(null, args || []);
+}

@@ -112,7 +112,7 @@ before(async () => {
     executablePath: findChromium(),
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+           '--disable-component-update', '--disable-sync'],
   });
   // A phone: portrait, touch, a high-density screen.
   context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
@@ -143,6 +143,9 @@ test('a player on a phone accepts the policy, passes notes by touch, and finds t
 
   await waitFor('the policy popup', seen('screen', (e) => e.name === 'Policy Popup'));
   await tap('Accept Button');
+  // (Headless chromium lets a page play sound before any tap, so only the after is checked.)
+  await waitFor('the sound running after the first tap', () =>
+    page.evaluate(() => Module.tamble.audioContext && Module.tamble.audioContext.state === 'running'));
   await waitFor('the accepted policy', seen('policy', (e) => e.accepted === true));
   await waitFor('the home screen', seen('screen', (e) => e.name === 'Home Screen'));
   await tap('Start Button');
@@ -150,17 +153,24 @@ test('a player on a phone accepts the policy, passes notes by touch, and finds t
   await tap('Tap To Play');
   await waitFor('the week to begin', seen('week_begun'));
 
-  // Taps on the four lane buttons, again and again: a note on a check point is passed, and a tap
-  // on an empty lane costs nothing.
+  // Taps on the lane buttons of the notes on their way, again and again: a note on its check point
+  // is passed, and a tap on a lane without one costs nothing.
   const lanes = [];
   for (const name of ['Left Button', 'Up Button', 'Down Button', 'Right Button']) lanes.push(await locate(name));
   assert.ok(lanes.every(Boolean), 'the four lane buttons are on the screen');
-  const passes = () => transcript.filter((e) => e.load === load && e.event === 'pass');
+  const ofThisLoad = (event) => transcript.filter((e) => e.load === load && e.event === event);
+  const passes = () => ofThisLoad('pass');
+  const onTheirWay = () => [0, 1, 2, 3].filter((lane) => ofThisLoad('spawn').filter((e) => e.lane === lane).length >
+    passes().concat(ofThisLoad('miss')).filter((e) => e.lane === lane).length);
   const end = Date.now() + 30000;
-  while (passes().length < 3 && Date.now() < end) {
-    for (const at of lanes) await page.touchscreen.tap(at.x, at.y);
+  while (passes().length < 3 && Date.now() < end && !seen('state', (e) => e.state === 'GAMEOVER')()) {
+    const busy = onTheirWay();
+    if (!busy.length) await new Promise((r) => setTimeout(r, 20));
+    for (const lane of busy) await page.touchscreen.tap(lanes[lane].x, lanes[lane].y);
   }
-  assert.ok(passes().length >= 3, `three notes passed by touch (passed ${passes().length})`);
+  if (shots) fs.writeFileSync(path.join(shots, 'web-lanes.png'), await page.screenshot());
+  assert.ok(passes().length >= 3, `three notes passed by touch (passed ${passes().length}; ` +
+            `lanes at ${JSON.stringify(lanes)}; events ${JSON.stringify(transcript.slice(-12))})`);
   for (const p of passes()) assert.ok(p.lane >= 0 && p.lane <= 3 && (p.grade === 1 || p.grade === 2), JSON.stringify(p));
   const vibrateLines = transcript.filter((e) => e.load === load && e.event === 'vibrate');
   assert.ok(vibrateLines.length >= 3 && vibrateLines.every((e) => e.ms === 200), 'each pass asked for 200 ms');
@@ -178,15 +188,16 @@ test('a player on a phone accepts the policy, passes notes by touch, and finds t
   assert.ok(colours.size > 50, `the screenshot shows a picture (${colours.size} colours)`);
 
   // The player switches to another app: the game pauses and the records are saved and written to
-  // the browser's storage.
-  const other = await context.newPage();
-  await other.goto('about:blank');
-  await other.bringToFront();
+  // the browser's storage. (Headless chromium keeps a background tab visible, so the page is told
+  // the way a browser tells it: its visibility state changes and the event follows.)
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
   await waitFor('the pause', seen('pause'));
   await waitFor('the saved policy record', seen('save', (e) => e.file === '(Loader+Data).ea'));
-  await waitFor('the write to IndexedDB', () => page.evaluate(() => Module.tamble.persisted > 0));
-  await other.close();
-  await page.bringToFront();
+  await waitFor('the write to IndexedDB', () => page.evaluate(() => Module.tamble.persisted > 0 && Module.tamble.idle()));
 
   await open();
   const record = await page.evaluate(() => Module.FS.readFile('/data/(Loader+Data).ea', { encoding: 'utf8' }));
