@@ -7,9 +7,6 @@
 #include "engine/meta/Meta.h"
 #include "engine/render/Screen.h"
 
-ENGINE_TYPE(AspectFilter, "AspectFilter");
-ENGINE_TYPE(AspectRaito, "AspectRaito");
-
 std::string AspectFilter::ToString() const {
   return fmt::format("Width: {0}, Height: {1}, Aspect: {2}", width, height, Aspect());
 }
@@ -22,12 +19,12 @@ void AspectFilter::describe(engine::meta::TypeBuilder<AspectFilter>& t) {
 }
 
 void AspectRaito::describe(engine::meta::TypeBuilder<AspectRaito>& t) {
-  t.field("filters", &AspectRaito::filters).field("_Camera", &AspectRaito::_Camera, engine::meta::kRuntime);
+  t.field("filters", &AspectRaito::filters).field("_Camera", &AspectRaito::camera_, engine::meta::kRuntime);
 }
 
 engine::Camera* AspectRaito::Camera() {
-  if (!_Camera.alive()) _Camera = engine::Ref<engine::Camera>(getComponent<engine::Camera>());
-  return _Camera.get();
+  if (!camera_.alive()) camera_ = engine::Ref<engine::Camera>(getComponent<engine::Camera>());
+  return camera_.get();
 }
 
 AspectFilter AspectRaito::Choose(const std::vector<AspectFilter>& filters, float screenAspect) {

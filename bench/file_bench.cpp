@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "Ovaro/File/Device.h"
 #include "Ovaro/File/File.h"
@@ -22,6 +23,7 @@
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
+#include "program/Registration.h"
 
 namespace {
 
@@ -75,28 +77,39 @@ void BM_OpenEnciphered(benchmark::State& state) {
   state.counters["file bytes"] = static_cast<double>(s.bytes().size());
 }
 
-// The baseline: the key derivation and the decryption of the same cipher text, and nothing else.
+// The baseline: the key derivation and the decryption of the same cipher text, and nothing else,
+// through OpenSSL's plainest calls.
+void bareKeyDerivationAndDecryption(const std::string& sealed, std::string& plain) {
+  unsigned char key[32];
+  PKCS5_PBKDF2_HMAC(kCipher.passwordHash.data(), static_cast<int>(kCipher.passwordHash.size()),
+                    reinterpret_cast<const unsigned char*>(kCipher.saltKey.data()),
+                    static_cast<int>(kCipher.saltKey.size()), 1000, EVP_sha1(), 32, key);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, reinterpret_cast<const unsigned char*>(kCipher.viKey.data()));
+  EVP_CIPHER_CTX_set_padding(ctx, 0);
+  int n = 0, tail = 0;
+  auto* out = reinterpret_cast<unsigned char*>(plain.data());
+  EVP_DecryptUpdate(ctx, out, &n, reinterpret_cast<const unsigned char*>(sealed.data()),
+                    static_cast<int>(sealed.size()));
+  EVP_DecryptFinal_ex(ctx, out + n, &tail);
+  EVP_CIPHER_CTX_free(ctx);
+  benchmark::DoNotOptimize(plain.data());
+}
+
+// On the calling thread.
 void BM_BareKeyDerivationAndDecryption(benchmark::State& state) {
   Setup s(true);
   const std::string sealed = Ovaro::cipher::fromBase64(Ovaro::nrbf::readString(s.bytes()));
   std::string plain(sealed.size() + 16, '\0');
-  for (auto _ : state) {
-    unsigned char key[32];
-    PKCS5_PBKDF2_HMAC(kCipher.passwordHash.data(), static_cast<int>(kCipher.passwordHash.size()),
-                      reinterpret_cast<const unsigned char*>(kCipher.saltKey.data()),
-                      static_cast<int>(kCipher.saltKey.size()), 1000, EVP_sha1(), 32, key);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key,
-                       reinterpret_cast<const unsigned char*>(kCipher.viKey.data()));
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    int n = 0, tail = 0;
-    auto* out = reinterpret_cast<unsigned char*>(plain.data());
-    EVP_DecryptUpdate(ctx, out, &n, reinterpret_cast<const unsigned char*>(sealed.data()),
-                      static_cast<int>(sealed.size()));
-    EVP_DecryptFinal_ex(ctx, out + n, &tail);
-    EVP_CIPHER_CTX_free(ctx);
-    benchmark::DoNotOptimize(plain.data());
-  }
+  for (auto _ : state) bareKeyDerivationAndDecryption(sealed, plain);
+}
+
+// On a freshly started thread, as every file job runs: the baseline of the enciphered open.
+void BM_BareKeyDerivationAndDecryptionOnAFreshThread(benchmark::State& state) {
+  Setup s(true);
+  const std::string sealed = Ovaro::cipher::fromBase64(Ovaro::nrbf::readString(s.bytes()));
+  std::string plain(sealed.size() + 16, '\0');
+  for (auto _ : state) std::thread([&] { bareKeyDerivationAndDecryption(sealed, plain); }).join();
 }
 
 void BM_OpenPlain(benchmark::State& state) {
@@ -156,7 +169,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    ratio("enciphered open", "BM_OpenEnciphered", "BM_BareKeyDerivationAndDecryption", " (aim: <= 1.2)");
+    ratio("enciphered open", "BM_OpenEnciphered", "BM_BareKeyDerivationAndDecryptionOnAFreshThread", " (aim: <= 1.2)");
+    ratio("enciphered open", "BM_OpenEnciphered", "BM_BareKeyDerivationAndDecryption", " (on the calling thread)");
     ratio("plain open", "BM_OpenPlain", "BM_BareReadAndParse", "");
     ratio("plain save", "BM_SavePlain", "BM_BareDurableReplace", "");
   }
@@ -174,6 +188,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BENCHMARK(BM_OpenEnciphered)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareKeyDerivationAndDecryptionOnAFreshThread)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareKeyDerivationAndDecryption)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenPlain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareReadAndParse)->Unit(benchmark::kMicrosecond);
@@ -181,6 +196,7 @@ BENCHMARK(BM_SavePlain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareDurableReplace)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+  program::registerTypes();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -3,29 +3,36 @@
 // call (PBKDF2, 1000 rounds), which would leave the fuzzer a few thousand runs a second for work that
 // never changes with the input: the settings are fixed. Defining the OpenSSL function here puts it
 // ahead of the shared library's; it asks the real one once per settings and replays the answer.
+// The cipher hands the password, salt and rounds to the derivation as parameters, which name the
+// settings.
 #include <dlfcn.h>
-#include <openssl/evp.h>
+#include <openssl/core_names.h>
+#include <openssl/kdf.h>
+#include <openssl/params.h>
 
 #include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
 
-extern "C" int PKCS5_PBKDF2_HMAC(const char* pass, int passlen, const unsigned char* salt, int saltlen, int iter,
-                                 const EVP_MD* digest, int keylen, unsigned char* out) {
-  using Fn = int (*)(const char*, int, const unsigned char*, int, int, const EVP_MD*, int, unsigned char*);
-  static const auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "PKCS5_PBKDF2_HMAC"));
-  static std::map<std::tuple<std::string, std::string, int, const EVP_MD*, int>, std::string> derived;
-  auto key = std::make_tuple(std::string(pass, static_cast<size_t>(passlen)),
-                             std::string(reinterpret_cast<const char*>(salt), static_cast<size_t>(saltlen)), iter,
-                             digest, keylen);
+extern "C" int EVP_KDF_derive(EVP_KDF_CTX* ctx, unsigned char* out, size_t keylen, const OSSL_PARAM params[]) {
+  using Fn = int (*)(EVP_KDF_CTX*, unsigned char*, size_t, const OSSL_PARAM[]);
+  static const auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "EVP_KDF_derive"));
+  auto octets = [&](const char* name) {
+    const OSSL_PARAM* p = params ? OSSL_PARAM_locate_const(params, name) : nullptr;
+    return p ? std::string(static_cast<const char*>(p->data), p->data_size) : std::string("\x01none");
+  };
+  unsigned int iter = 0;
+  if (const OSSL_PARAM* p = params ? OSSL_PARAM_locate_const(params, OSSL_KDF_PARAM_ITER) : nullptr)
+    OSSL_PARAM_get_uint(p, &iter);
+  static std::map<std::tuple<std::string, std::string, unsigned, size_t>, std::string> derived;
+  auto key = std::make_tuple(octets(OSSL_KDF_PARAM_PASSWORD), octets(OSSL_KDF_PARAM_SALT), iter, keylen);
   auto it = derived.find(key);
   if (it == derived.end()) {
-    std::string bytes(static_cast<size_t>(keylen), '\0');
-    if (real(pass, passlen, salt, saltlen, iter, digest, keylen, reinterpret_cast<unsigned char*>(bytes.data())) != 1)
-      return 0;
+    std::string bytes(keylen, '\0');
+    if (real(ctx, reinterpret_cast<unsigned char*>(bytes.data()), keylen, params) != 1) return 0;
     it = derived.emplace(std::move(key), std::move(bytes)).first;
   }
-  std::memcpy(out, it->second.data(), static_cast<size_t>(keylen));
+  std::memcpy(out, it->second.data(), keylen);
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "game/GameControllerTamble.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -10,11 +11,15 @@
 #include "engine/app/PlatformPrefs.h"
 #include "engine/app/Random.h"
 #include "engine/app/Transcript.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics2d/DebugLines.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
+#include "game/SettingsTamble.h"
+#include "game/ProgressTamble.h"
+#include "game/SettingsTamble.h"
 #include "game/UIControllerTamble.h"
 
 namespace {
@@ -138,11 +143,18 @@ void GameControllerTamble::Play() {
   PlayRecord& r = record();
   ++r.weeksBegun;
   if (week > r.highestWeek) r.highestWeek = week;
+  lastResult = WeekResultTamble{};
+  lastResult.week = week;
+  lastNewBest = false;
+  weekEnded_ = false;
+  ProgressTamble::instance().begun(week);
   gameEvent("week_begun", {{"week", week},
                            {"maxNote", w.maxNote},
                            {"timeNextNote", seconds(w.timeNextNote)},
                            {"durationNote", seconds(w.durationNote)}});
-  startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
+  stopRoutine(spawner_);
+  startMusic(w);
+  spawner_ = startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
   UIControllerTamble& ui = *UIControllerTamble::Instance;
   ui.weekText->text = "Week " + std::to_string(week);
   ui.notePass->setMaxValue(static_cast<float>(w.maxNote));
@@ -151,6 +163,7 @@ void GameControllerTamble::Play() {
 }
 
 engine::Routine GameControllerTamble::initNotes(int maxNote, float timeNextNote, float durationNote) {
+  score.reset();  // before the counters: a week of no notes is complete at their reset
   NotesPass(0);
   NotesMiss(0);
   const int k = week;
@@ -178,17 +191,76 @@ void GameControllerTamble::spawnNote(float durationNote) {
   engine::Vector3 check = checkPoint(n->typeNote)->transform().position();
   n->position = {check.x, noteParent->position().y, 0};
   ++record().notesSpawned;
-  gameEvent("spawn", {{"lane", static_cast<int>(n->typeNote)}});
+  // The note first moves in the next frame, at a steady speed: it stands on its check point this long
+  // after now.
+  const double hitAt = engine::World::current().time().realTime + riseToCheck(durationNote);
+  gameEvent("spawn", {{"lane", static_cast<int>(n->typeNote)}, {"hitAt", std::round(hitAt * 1000.0) / 1000.0}});
+}
+
+double GameControllerTamble::riseToCheck(float durationNote) const {
+  const double start = noteParent->position().y, end = borderTop->position().y;
+  const double check = checkLeft->transform().position().y;
+  if (end == start) return 0;
+  return (check - start) / (end - start) * durationNote;
+}
+
+void GameControllerTamble::startMusic(const Week& w) {
+  const engine::Ref<engine::AudioSource>& src = Ovaro::Audio::backgroundMusic;
+  if (!w.music || w.beatSeconds() <= 0 || !src || w.music->length() <= 0) return;
+  const double beat = w.beatSeconds(), bar = 4 * beat;
+  // The week's first note stands on its check point `rise` from now: let that moment be a downbeat,
+  // the first one that the track reaches from a start at or after its beginning.
+  const double rise = riseToCheck(w.durationNote);
+  const double bars = std::max(0.0, std::ceil((rise - w.firstBeat) / bar - 1e-9));
+  const double atHit = w.firstBeat + bars * bar;
+  // Music heard late by the offset is played that much ahead.
+  const double offset = SettingsTamble::instance().audioOffsetSeconds();
+  const double length = w.music->length();
+  double start = std::fmod(atHit - rise + offset, length);
+  if (start < 0) start += length;
+  HoldMusic(false);
+  src->setClip(w.music);
+  src->setLoop(true);
+  src->play(start);
+  // The first beat heard from now on, on the transcript's clock.
+  const double now = engine::World::current().time().realTime;
+  double first = std::fmod(w.firstBeat - (start - offset), beat);
+  if (first < 0) first += beat;
+  gameEvent("music", {{"clip", w.music->name},
+                      {"bpm", w.beatsPerMinute},
+                      {"firstBeat", std::round((now + first) * 1000.0) / 1000.0},
+                      {"start", std::round(start * 1000.0) / 1000.0},
+                      {"offsetMs", SettingsTamble::instance().audioOffsetMs}});
+}
+
+void GameControllerTamble::HoldMusic(bool held) {
+  const engine::Ref<engine::AudioSource>& src = Ovaro::Audio::backgroundMusic;
+  if (!src) return;
+  // A pitch of 0 keeps the music's place; the volume glides down so the held sample does not buzz.
+  static float volume = -1;
+  if (held && src->pitch() > 0) {
+    volume = src->volume();
+    src->setVolume(0);
+    src->setPitch(0);
+  } else if (!held && src->pitch() == 0) {
+    src->setPitch(1);
+    if (volume >= 0) src->setVolume(volume);
+  }
 }
 
 void GameControllerTamble::CheckNextWeek() {
   if (notesPass < currentWeek().maxNote) return;
   ++record().weeksCompleted;
-  gameEvent("week_completed", {{"week", week}});
+  engine::Json fields{{"week", week}};
+  fields.update(score.weekFields());
+  gameEvent("week_completed", fields);
+  const int played = week;
+  // After the last week the first one follows.
+  const int next = week + 1 >= static_cast<int>(listWeeks.size()) ? 0 : week + 1;
+  finishWeek(played, true, next);
   UIControllerTamble::Instance->ShowNextWeek();
   setState(GameState::PAUSE);
-  // After the last week the first one follows.
-  week = week + 1 >= static_cast<int>(listWeeks.size()) ? 0 : week + 1;
+  week = next;
   destroyNotes();
   SetAnimatorBackground(false);
 }
@@ -197,7 +269,10 @@ void GameControllerTamble::CheckLose() {
   if (notesMiss < MaxNotesMiss) return;
   if (notesPass >= currentWeek().maxNote) return;  // a completed week cannot be lost
   ++record().losses;
-  gameEvent("loss", {{"week", week}});
+  engine::Json fields{{"week", week}};
+  fields.update(score.weekFields());
+  gameEvent("loss", fields);
+  finishWeek(week, false, 0);
   setState(GameState::GAMEOVER);
   week = 0;
   destroyNotes();
@@ -210,6 +285,29 @@ void GameControllerTamble::CheckLose() {
     NotesPass(0);
     NotesMiss(0);
   }));
+}
+
+void GameControllerTamble::finishWeek(int played, bool completed, int next) {
+  // Only a week that was begun has figures (the counter resets of a fresh scene end none).
+  if (lastResult.week != played || weekEnded_) return;
+  weekEnded_ = true;
+  lastResult.completed = completed;
+  lastResult.score = score.score;
+  lastResult.grade1 = score.passes[0];
+  lastResult.grade2 = score.passes[1];
+  lastResult.misses = score.misses;
+  lastResult.bestCombo = score.bestCombo;
+  lastResult.accuracy = static_cast<float>(score.accuracy());
+  lastNewBest = ProgressTamble::instance().ended(lastResult, next);
+}
+
+void GameControllerTamble::AbandonWeek() {
+  stopRoutine(spawner_);
+  spawner_ = {};
+  destroyNotes();
+  SetAnimatorBackground(false);
+  weekEnded_ = true;
+  setState(GameState::START);
 }
 
 void GameControllerTamble::SetAnimatorBackground(bool value) {
@@ -259,11 +357,16 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
     engine::DebugLog::warning("GameControllerTamble: the ray met '" + hit.collider->name() + "', which is no note");
     return;
   }
-  ++record().passes[static_cast<size_t>(r - 1)];
+  PlayRecord& rec = record();
+  ++rec.passes[static_cast<size_t>(r - 1)];
+  rec.totalScore += score.pass(r);
   engine::Json fields{{"lane", static_cast<int>(lane)}, {"grade", r}};
   if (note->typeNote != lane) fields["noteLane"] = static_cast<int>(note->typeNote);
+  fields["score"] = score.score;
+  fields["combo"] = score.combo;
   gameEvent("pass", fields);
-  Vibration::Vibrate(kPassVibrationMs);
+  // The player's setting decides; when off, not even a request reaches the platform.
+  if (SettingsTamble::instance().vibration) Vibration::Vibrate(kPassVibrationMs);
   Ovaro::Audio::Play(passCue(lane), 1);
   note->Pass();
   // These run even when the pass has just completed the week. Their resets are never cancelled.
@@ -281,7 +384,8 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
 
 void GameControllerTamble::Miss(TypeNote typeNote) {
   ++record().misses;
-  gameEvent("miss", {{"lane", static_cast<int>(typeNote)}});
+  score.miss();
+  gameEvent("miss", {{"lane", static_cast<int>(typeNote)}, {"score", score.score}, {"combo", score.combo}});
   Ovaro::Audio::Play(Ovaro::AudioList::Miss, 1);
   NotesMiss(notesMiss + 1);
   // These run even when this miss has just lost the game. A miss does not vibrate.
@@ -407,12 +511,13 @@ void GameControllerTamble::describe(engine::meta::TypeBuilder<GameControllerTamb
 void Week::describe(engine::meta::TypeBuilder<Week>& t) {
   t.field("maxNote", &Week::maxNote)
       .field("timeNextNote", &Week::timeNextNote)
-      .field("durationNote", &Week::durationNote);
+      .field("durationNote", &Week::durationNote)
+      .field("music", &Week::music)
+      .field("beatsPerMinute", &Week::beatsPerMinute)
+      .field("firstBeat", &Week::firstBeat);
 }
 
 void gameEvent(std::string_view event, const engine::Json& fields) {
   if (engine::Transcript::enabled()) engine::Transcript::emit(event, fields);
 }
 
-ENGINE_TYPE(Week, "Week");
-ENGINE_TYPE(GameControllerTamble, "GameControllerTamble");

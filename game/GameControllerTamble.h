@@ -16,6 +16,8 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/render/EnumNames.h"
 #include "engine/scene/Template.h"
+#include "game/ProgressTamble.h"
+#include "game/ScoreTamble.h"
 #include "game/TypeNote.h"
 #include "game/Week.h"
 
@@ -53,6 +55,14 @@ class GameControllerTamble : public engine::Behaviour {
   /// The latest ray cast of the hit judgement; only its collider is read.
   engine::RaycastHit2D hit;
   engine::Ref<engine::Animator> aniBoy, aniGirl;  // background characters: "Stop"
+  /// The week's score: updated on every pass and miss, started afresh when a week begins, kept after
+  /// the week is completed or lost until the next one begins.
+  ScoreTamble score;
+
+  /// The figures of the week in play, or of the week that ended last; whether that one set a new
+  /// best score for its week.
+  WeekResultTamble lastResult;
+  bool lastNewBest = false;
 
   // ---- properties: writing a counter runs its rule, then updates its slider ----
   [[nodiscard]] bool IsShowAds() const { return isShowAds; }
@@ -75,6 +85,9 @@ class GameControllerTamble : public engine::Behaviour {
   void CheckNextWeek();
   /// The loss rule, run by every write of NotesMiss.
   void CheckLose();
+  /// Drops the week in play (the pause menu's restart and home): its spawner stops, its notes go, and
+  /// no week runs (START) until the next Play().
+  void AbandonWeek();
 
   /// 0: no note at `position`; 1: a note on the middle ray; 2: a note on the lower or upper ray.
   /// Leaves the last ray's result in `hit`.
@@ -92,6 +105,11 @@ class GameControllerTamble : public engine::Behaviour {
   [[nodiscard]] engine::Ref<engine::Animator> resultAnimator(TypeNote lane) const;
   /// The current week's row of the table.
   [[nodiscard]] const Week& currentWeek() const;
+  /// Seconds a note rising for `durationNote` takes from the spawn height to the check points.
+  [[nodiscard]] double riseToCheck(float durationNote) const;
+  /// Holds the music where it is (pause) or lets it go on from there, so that it stays on the notes'
+  /// beat across a pause of the game.
+  static void HoldMusic(bool held);
 
   static void describe(engine::meta::TypeBuilder<GameControllerTamble>& t);
 
@@ -107,8 +125,16 @@ class GameControllerTamble : public engine::Behaviour {
 
   void RaycastLane(TypeNote lane);
   void spawnNote(float durationNote);
+  void startMusic(const Week& w);
   void destroyNotes();
   void setState(GameState state);
+  /// Records the end of week `played` in the player's progress (once per Play()).
+  void finishWeek(int played, bool completed, int next);
+
+  // The running spawner: a new week stops it, since a one-week table gives the next week the same
+  // index and state that the old spawner checks for (and the pause menu's restart does just that).
+  engine::RoutineHandle spawner_;
+  bool weekEnded_ = true;
 };
 
 const char* gameStateName(GameControllerTamble::GameState state);

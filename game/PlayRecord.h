@@ -17,6 +17,7 @@ class PlayRecord : public engine::Service {
   int notesSpawned = 0;
   std::array<int, 2> passes{};  // by grade: [0] grade 1, [1] grade 2
   int misses = 0;
+  long long totalScore = 0;  // the points of every week played, completed or not
   int losses = 0;
   int restarts = 0;
   bool autoplay = false;
@@ -30,11 +31,23 @@ class PlayRecord : public engine::Service {
 ///   panel {name}           the next-week or the tap-to-play panel shown
 ///   state {state}          START, PLAYING, GAMEOVER or PAUSE
 ///   week_begun {week, maxNote, timeNextNote, durationNote}
-///   week_completed {week}
-///   loss {week}            the fourth miss of an incomplete week
+///   week_completed {week, score, bestCombo, accuracy, passes, misses}
+///   loss {week, score, bestCombo, accuracy, passes, misses}
+///                          the fourth miss of an incomplete week; both carry the week's score
+///                          (accuracy in percent, passes as [grade 1, grade 2])
 ///   spawn {lane}           a note cloned
-///   pass {lane, grade}     a tap found a note (with noteLane when the note is another lane's)
-///   miss {lane}            a note reached the end line
+///   pass {lane, grade, score, combo}
+///                          a tap found a note (with noteLane when the note is another lane's);
+///                          score and combo as they stand after it
+///   miss {lane, score, combo}  a note reached the end line
+///   progress {week, completed, furthestWeek, newBest, saved}
+///                          a week ended and the player's progress was saved
+///   pause_menu {opened, reason}
+///                          opened: reason "button", "key" or "focus"; closed without the countdown:
+///                          reason "restart" or "home"
+///   countdown {n}          3, 2, 1 after Resume, one a second of real time
+///   resumed                the countdown is over and play goes on
+///   switch {vibration}, setting {audioOffsetMs}   the player changed a setting
 /// Lanes are TypeNote numbers: Left 0, Up 1, Down 2, Right 3. Cues, vibrations, ads and saves are
 /// written by their own subsystems.
 void gameEvent(std::string_view event, const engine::Json& fields = engine::Json::object());

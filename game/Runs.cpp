@@ -33,6 +33,7 @@ std::string runSummary(engine::World& world) {
                      r->highestWeek);
   out += fmt::format("  notes:  {} spawned, {} passed (grade 1: {}, grade 2: {}), {} missed\n", r->notesSpawned,
                      r->passed(), r->passes[0], r->passes[1], r->misses);
+  out += fmt::format("  score:  {} points over all weeks\n", r->totalScore);
   out += fmt::format("  losses: {}, restarts: {}\n", r->losses, r->restarts);
   if (GameControllerTamble::Instance.alive()) {
     const GameControllerTamble& g = *GameControllerTamble::Instance;

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
 #include "game/Runs.h"
+#include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
 
 #if defined(TAMBLE_HAVE_SDL) && __has_include("backends/sdl/Desktop.h")
@@ -42,11 +43,14 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  program::registerTypes();
   backends::RunOptions opt;
   CLI::App cli{"Tamble: a four-lane rhythm game"};
   cli.add_flag("--headless", opt.headless, "Run without a window, on the simulated clock");
-  cli.add_flag("--autoplay", opt.autoplay, "A bot taps the lanes");
-  cli.add_option("--accuracy", opt.accuracy, "Autoplay accuracy from 0 to 1")->check(CLI::Range(0.0, 1.0));
+  CLI::Option* autoplayFlag = cli.add_flag("--autoplay", opt.autoplay, "A bot taps the lanes");
+  cli.add_option("--accuracy", opt.accuracy, "Autoplay accuracy from 0 to 1")
+      ->check(CLI::Range(0.0, 1.0))
+      ->needs(autoplayFlag);
   cli.add_option("--script", opt.script, "Timed inputs from a file (see the README)")->check(CLI::ExistingFile);
   cli.add_flag("--events", opt.events, "Print a JSON-lines transcript of what the game did");
   cli.add_option("--data-dir", opt.dataDir, "Folder for save files");
@@ -57,8 +61,8 @@ int main(int argc, char** argv) {
   cli.add_option("--ads", opt.ads, "Simulated ad service: fill, slow or offline")
       ->check(CLI::IsMember({"fill", "slow", "offline"}));
   cli.add_option("--pref", opt.prefs, "Write a platform preference KEY=VALUE (integer, float or text)");
-  cli.add_option("--screenshot", opt.screenshot, "Render one frame to this PNG file and exit");
-  cli.add_option("--at", opt.screenshotAt, "Simulated seconds at which --screenshot is taken");
+  CLI::Option* shot = cli.add_option("--screenshot", opt.screenshot, "Render one frame to this PNG file and exit");
+  cli.add_option("--at", opt.screenshotAt, "Simulated seconds at which --screenshot is taken")->needs(shot);
   cli.add_flag("--quiet", opt.quiet, "Print no log lines");
   CLI11_PARSE(cli, argc, argv);
 
@@ -108,9 +112,19 @@ int main(int argc, char** argv) {
 
   try {
 #ifdef TAMBLE_DESKTOP
-    if (!opt.headless && (haveDisplay() || !opt.screenshot.empty())) return backends::runDesktop(opt);
+    // A screenshot is drawn by the desktop's renderer in memory, on the simulated clock: it needs
+    // no window, so it is taken headless too.
+    if (!opt.screenshot.empty() || (!opt.headless && haveDisplay())) return backends::runDesktop(opt);
+#else
+    if (!opt.screenshot.empty()) {
+      std::cerr << "tamble: --screenshot needs the desktop renderer, which this build does not have\n";
+      return 2;
+    }
 #endif
     return backends::runHeadless(opt);
+  } catch (const backends::UsageError& e) {
+    std::cerr << "tamble: " << e.what() << "\n";
+    return 2;
   } catch (const engine::DataError& e) {
     std::cerr << "tamble: bad data: " << e.what() << "\n";
     return 3;

@@ -29,6 +29,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/Runs.h"
+#include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
 #include "web/Platform.h"
 
@@ -169,6 +170,7 @@ EMSCRIPTEN_KEEPALIVE double tamble_frame_ms() { return game ? game->frameMs : 0;
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  program::registerTypes();
   engine::DebugLog::addSink(std::make_shared<engine::ConsoleLogSink>(false));
   engine::Assets::setRoot("/assets");
   engine::Application::setPersistentDataPath("/data");

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/core/SafeFiles.h"
+
 namespace Ovaro {
 namespace {
 
@@ -34,16 +36,19 @@ const char* stepName(SaveStep step) {
 
 SaveError::SaveError(SaveStep s, std::error_code ec) : std::system_error(ec, describe(s)), step(s) {}
 
-std::string tempPathOf(const std::string& path) { return path + ".tmp"; }
-std::string keepPathOf(const std::string& path) { return path + ".keep"; }
+std::string tempPathOf(const std::string& path) { return engine::uniqueTempPath(path, ".tmp"); }
+std::string keepPathOf(const std::string& path) { return engine::uniqueTempPath(path, ".keep"); }
 
 void replaceFile(FileSystem& fs, const std::string& path, std::string_view bytes) {
   const std::string temp = tempPathOf(path);
+  const bool existed = fs.exists(path);
   int fd = -1;
   auto abandon = [&](SaveStep step, std::error_code ec) {
     if (fd >= 0) fs.close(fd);
     fs.remove(temp);
-    throw SaveError(step, ec);
+    SaveError error(step, ec);
+    error.hadOld = existed;
+    throw error;
   };
 
   if (std::error_code ec = fs.open(temp, fd)) {
@@ -81,6 +86,7 @@ void replaceFile(FileSystem& fs, const std::string& path, std::string_view bytes
   if (std::error_code ec = fs.flushDirectory(directoryOf(path))) {
     // The new file is in place but may not survive a power cut: put the old one back.
     SaveError error(SaveStep::DirectoryFlush, ec);
+    error.hadOld = hadOld;
     if (kept)
       error.oldIntact = !fs.rename(keep, path);
     else if (!hadOld)
@@ -92,9 +98,6 @@ void replaceFile(FileSystem& fs, const std::string& path, std::string_view bytes
   if (kept) fs.remove(keep);
 }
 
-void removeLeftovers(FileSystem& fs, const std::string& path) {
-  fs.remove(tempPathOf(path));
-  fs.remove(keepPathOf(path));
-}
+void removeLeftovers(FileSystem&, const std::string& path) { engine::removeStaleTemps(path, {".tmp", ".keep"}); }
 
 }  // namespace Ovaro

@@ -23,17 +23,21 @@ class SaveError : public std::system_error {
   SaveStep step;
   /// False in the rare case that the old file could not be put back after a failed directory flush.
   bool oldIntact = true;
+  /// Whether there was an old file to keep at all.
+  bool hadOld = true;
 };
 
-/// The temporary file that a replacement of `path` writes first.
+/// A fresh name for the temporary file that a replacement of `path` writes first: unique to this
+/// process and replacement, so that two processes on one folder never share one.
 std::string tempPathOf(const std::string& path);
-/// The second name that keeps the old file until the new one is safely in place.
+/// A fresh second name that keeps the old file until the new one is safely in place.
 std::string keepPathOf(const std::string& path);
 
 /// Replaces (or creates) the file at `path` with `bytes`. Throws SaveError.
 void replaceFile(FileSystem& fs, const std::string& path, std::string_view bytes);
 
-/// Removes what a replacement that was cut short (a crash, a kill) may have left beside `path`.
+/// Removes what a replacement that was cut short (a crash, a kill) may have left beside `path`:
+/// only what no running replacement can still be using (see engine::removeStaleTemps).
 void removeLeftovers(FileSystem& fs, const std::string& path);
 
 }  // namespace Ovaro

@@ -4,8 +4,7 @@
 #include <stdexcept>
 
 #include "engine/app/Application.h"
-
-ENGINE_TYPE(Ovaro::Device, "Ovaro.Device");
+#include "engine/core/Log.h"
 
 namespace Ovaro {
 
@@ -25,6 +24,36 @@ const Device& Device::settings() {
   if (Device* d = instance().get()) return *d;
   static const Device fresh;
   return fresh;
+}
+
+namespace {
+bool g_warnedOfDefaults = false;
+std::string orDefault(const std::string& authored, const char* fallback) {
+  return authored.empty() ? fallback : authored;
+}
+}  // namespace
+
+CipherSettings Device::cipherSettings() const {
+  return {orDefault(passwordHash, kDefaultPasswordHash), orDefault(saltKey, kDefaultSaltKey),
+          orDefault(viKey, kDefaultViKey)};
+}
+
+bool Device::usesDefaultSecrets() const {
+  const CipherSettings s = cipherSettings();
+  return s.passwordHash == kDefaultPasswordHash || s.saltKey == kDefaultSaltKey || s.viKey == kDefaultViKey;
+}
+
+void Device::warnOfDefaultSecrets() const {
+  if (!encrypt || g_warnedOfDefaults || !usesDefaultSecrets()) return;
+  g_warnedOfDefaults = true;
+  engine::DebugLog::warning(
+      "[File] save files are enciphered with the default secrets (none authored in the Device settings): "
+      "anyone can read them");
+}
+
+void Device::resetForTests() {
+  ScriptableSingleton<Device>::resetForTests();
+  g_warnedOfDefaults = false;
 }
 
 void Device::describe(engine::meta::TypeBuilder<Device>& t) {

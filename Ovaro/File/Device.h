@@ -28,11 +28,15 @@ class Device : public ScriptableSingleton<Device> {
   /// Not used by the path operations: save files lie directly in the persistent data directory.
   std::string fileDirectory = "/Ovaro/File/Files";
   std::string fileType = ".ea";
-  // The cipher secrets are settings only (the shipped asset carries them); a fresh record has
-  // none, so no secret is built into the code. Never log them.
-  std::string passwordHash;
-  std::string saltKey;
-  std::string viKey;
+  // The cipher secrets are settings: the shipped asset carries its own. A fresh record holds the
+  // well-known defaults below, so that enciphering works with none authored; files under them are
+  // readable by anyone, which one warning says. Never log the secrets.
+  static constexpr const char* kDefaultPasswordHash = "01101001011010010110";
+  static constexpr const char* kDefaultSaltKey = "011010010110100101";
+  static constexpr const char* kDefaultViKey = "0110100101101001";
+  std::string passwordHash = kDefaultPasswordHash;
+  std::string saltKey = kDefaultSaltKey;
+  std::string viKey = kDefaultViKey;
   bool encrypt = false;
 
   /// The persistent data directory, one separator, `fileName`. Throws std::invalid_argument for a
@@ -45,7 +49,14 @@ class Device : public ScriptableSingleton<Device> {
   [[nodiscard]] bool SaltKeyVal(const std::string& sk) const { return sk.size() == 18; }
   [[nodiscard]] bool VIKeyVal(const std::string& vi) const { return vi.size() == 16; }
 
-  [[nodiscard]] CipherSettings cipherSettings() const { return {passwordHash, saltKey, viKey}; }
+  /// The secrets in force: each one authored empty is replaced by its default.
+  [[nodiscard]] CipherSettings cipherSettings() const;
+  /// Whether any secret in force is a default one.
+  [[nodiscard]] bool usesDefaultSecrets() const;
+  /// With encryption on and a default secret in force, warns once per process. Main thread only.
+  void warnOfDefaultSecrets() const;
+  /// Forgets the loaded asset and the warning given (a fresh process state).
+  static void resetForTests();
 
   /// The settings in force: the asset, or a freshly made record when the asset is missing.
   /// Main thread only.

@@ -10,6 +10,7 @@
 #include "Ovaro/Util/String.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFiles.h"
 
 namespace Ovaro {
 namespace {
@@ -27,17 +28,46 @@ struct Settings {
 };
 Settings current() {
   const Device& d = Device::settings();
+  d.warnOfDefaultSecrets();
   return {d.logType, d.saveEvent, d.encrypt, d.cipherSettings()};
 }
 
 std::string corruptPathOf(const std::string& path) { return path + ".corrupt"; }
 std::string nameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// "<why>; the old file is kept unchanged", after a failed replacement.
+// "<why>; <what is on disk now>", after a failed replacement.
 std::string failedWrite(const std::exception& e) {
   const auto* s = dynamic_cast<const SaveError*>(&e);
-  return std::string(e.what()) +
-         (s && !s->oldIntact ? "; the old file could not be put back" : "; the old file is kept unchanged");
+  const char* after = "; the old file is kept unchanged";
+  if (s && !s->hadOld) after = s->oldIntact ? "; no file was written" : "; the new file may not survive a power cut";
+  else if (s && !s->oldIntact) after = "; the old file could not be put back";
+  return std::string(e.what()) + after;
+}
+
+// The folder of the last warning: an unusable data folder is named once, not once per record.
+std::string g_folderWarned;
+
+// What is wrong with the folder of `path`, said once; empty when it can be used. `readable` tells
+// whether saves already there can be read: a folder that only refuses writes still can.
+std::error_code checkFolder(FileSystem& fs, const std::string& path, bool& readable) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  std::error_code ec = fs.checkFolder(dir);
+  readable = !ec || !(ec == std::errc::not_a_directory || ec == std::errc::no_such_file_or_directory);
+  if (!ec) {
+    if (g_folderWarned == dir) g_folderWarned.clear();  // mended: a new fault is worth a new line
+    return ec;
+  }
+  if (g_folderWarned != dir) {
+    g_folderWarned = dir;
+    std::string what = ec == std::errc::not_a_directory            ? "it is not a folder"
+                       : ec == std::errc::no_such_file_or_directory ? "it does not exist and can't be made"
+                                                                    : "it can't be written (" + ec.message() + ")";
+    engine::DebugLog::error("[File] the data folder '" + dir + "' can't be used: " + what + "; " +
+                            (readable ? "saves already there are read, but " : "") +
+                            "nothing is saved this run (records keep their values in memory only)");
+  }
+  return ec;
 }
 
 }  // namespace
@@ -48,9 +78,17 @@ std::string File::fileNameOf(const std::string& fullTypeName, const std::string&
 
 std::string File::pathOf(const std::string& name) { return Device::filePath(name); }
 
+void File::forgetFolderWarningForTests() { g_folderWarned.clear(); }
+
 void File::open(const std::string& path, const Writer& write, const Reader& read) {
   const Settings s = current();
   FileDelegate::Init();
+  bool readable = true;
+  const bool folderOk = !checkFolder(*FileSystem::current(), path, readable);
+  if (!folderOk && !readable) {
+    if (hasFlag(s.logType, LogType::Info)) engine::DebugLog::info("File Openned.\n" + path);
+    return;  // the record starts from its defaults; the one line above says why
+  }
 
   std::string unreadable;   // why the file could not be read
   bool movedAside = false;  // the unreadable bytes are kept as .corrupt
@@ -62,7 +100,7 @@ void File::open(const std::string& path, const Writer& write, const Reader& read
       removeLeftovers(*fs, path);
       std::string bytes;
       if (std::error_code ec = fs->read(path, bytes, savefile::kMaxBytes)) {
-        if (ec != std::errc::no_such_file_or_directory) unreadable = "can't read the file: " + ec.message();
+        if (ec != std::errc::no_such_file_or_directory) unreadable = "the file " + engine::describeReadError(ec, savefile::kMaxBytes);
       } else {
         try {
           read(savefile::decode(bytes, s.cipherOrNull()));
@@ -79,6 +117,7 @@ void File::open(const std::string& path, const Writer& write, const Reader& read
         }
         movedAside = true;
       }
+      if (!folderOk) return;  // nothing can be written there
       try {
         replaceFile(*fs, path, savefile::encode(write(), s.cipherOrNull()));
       } catch (const std::exception& e) {
@@ -105,6 +144,8 @@ bool File::save(const std::string& path, const Writer& write, const char* trigge
     return false;
   }
   const Settings s = current();
+  bool readable = true;
+  if (checkFolder(*FileSystem::current(), path, readable)) return false;  // said once already
   std::string failure;
   try {
     runFileJob([&] {

@@ -60,6 +60,8 @@ class File {
     return fileNameOf(engine::meta::typeOf<T>().fullName, fileName);
   }
   static std::string fileNameOf(const std::string& fullTypeName, const std::string& fileName);
+  /// Forgets which unusable data folder was named already (a fresh process state).
+  static void forgetFolderWarningForTests();
 
  private:
   using Writer = std::function<std::string()>;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <mutex>
 
+#include "engine/core/SafeFiles.h"
+
 namespace Ovaro {
 namespace {
 
@@ -24,9 +26,7 @@ Installed& installed() {
 }  // namespace
 
 std::error_code FileSystem::open(const std::string& path, int& fd) {
-  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  while (fd < 0 && errno == EINTR);
-  return fd < 0 ? lastError() : std::error_code{};
+  return engine::createNewFile(path, fd);
 }
 
 std::error_code FileSystem::write(int fd, const char* data, size_t size, size_t& written) {
@@ -79,41 +79,20 @@ std::error_code FileSystem::remove(const std::string& path) {
 }
 
 std::error_code FileSystem::read(const std::string& path, std::string& out, size_t limit) {
-  out.clear();
-  int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return lastError();
-  std::error_code ec;
+  return engine::readRegularFile(path, out, limit);
+}
+
+std::error_code FileSystem::checkFolder(const std::string& dir) {
   struct stat st {};
-  if (::fstat(fd, &st) < 0) {
-    ec = lastError();
-  } else if (!S_ISREG(st.st_mode)) {
-    ec = std::make_error_code(std::errc::invalid_argument);
-  } else if (static_cast<uint64_t>(st.st_size) > limit) {
-    ec = std::make_error_code(std::errc::file_too_large);
-  } else {
-    out.reserve(static_cast<size_t>(st.st_size));
-    char buf[16384];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        ec = lastError();
-        break;
-      }
-      if (n == 0) break;
-      // The file may grow while it is read; the limit holds all the same.
-      if (out.size() + static_cast<size_t>(n) > limit) {
-        ec = std::make_error_code(std::errc::file_too_large);
-        break;
-      }
-      out.append(buf, static_cast<size_t>(n));
-    }
-  }
-  ::close(fd);
-  if (ec) out.clear();
-  return ec;
+  if (::stat(dir.c_str(), &st) < 0) return lastError();
+  if (!S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+  if (::access(dir.c_str(), W_OK | X_OK) < 0) return lastError();
+  return {};
+}
+
+bool FileSystem::exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 std::shared_ptr<FileSystem> FileSystem::current() {

@@ -13,7 +13,7 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  /// Opens `path` for writing, created or emptied, never through a symbolic link.
+  /// Creates the new file `path` for writing; file_exists when anything (a link too) is there.
   virtual std::error_code open(const std::string& path, int& fd);
   /// Writes at most `size` bytes and says how many in `written`; fewer is not an error.
   virtual std::error_code write(int fd, const char* data, size_t size, size_t& written);
@@ -29,9 +29,16 @@ class FileSystem {
   virtual std::error_code link(const std::string& from, const std::string& to);
   /// Removes a file; no_such_file_or_directory when there is none.
   virtual std::error_code remove(const std::string& path);
-  /// Reads the whole file into `out`; no_such_file_or_directory when there is none,
-  /// file_too_large when it holds more than `limit` bytes (nothing that large is read).
+  /// Reads the whole regular file into `out` (engine::readRegularFile): no_such_file_or_directory
+  /// when there is none, file_too_large when it holds more than `limit` bytes (nothing that large is
+  /// read), and an error, never a wait, for a FIFO or a device.
   virtual std::error_code read(const std::string& path, std::string& out, size_t limit);
+
+  /// Whether `dir` is a folder that save files can be written in: not_a_directory when it is
+  /// something else, the reason of the refusal when it cannot be written.
+  virtual std::error_code checkFolder(const std::string& dir);
+  /// Whether anything bears the name `path`.
+  virtual bool exists(const std::string& path);
 
   /// The file system that saves use: the real one unless a test installed another.
   static std::shared_ptr<FileSystem> current();

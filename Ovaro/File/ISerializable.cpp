@@ -1,5 +1,7 @@
 #include "Ovaro/File/ISerializable.h"
 
+#include "Ovaro/File/File.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -18,6 +20,7 @@ void SerializableBase::addInstanceReset(void (*reset)()) {
 
 void SerializableBase::resetInstancesForTests() {
   for (auto reset : resets()) reset();
+  File::forgetFolderWarningForTests();
 }
 
 }  // namespace Ovaro

@@ -1,10 +1,14 @@
 #include "Ovaro/File/TextCipher.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <openssl/params.h>
 
 #include <climits>
 #include <memory>
+#include <mutex>
 
 namespace Ovaro::cipher {
 namespace {
@@ -15,10 +19,49 @@ struct Key {
   ~Key() { OPENSSL_cleanse(bytes, sizeof bytes); }
 };
 
+int pkcs5Mode = 1;  // the checks of PKCS5_PBKDF2_HMAC, not SP 800-132's minimum lengths
+
 bool isAscii(std::string_view s) {
   for (unsigned char c : s)
     if (c > 0x7f) return false;
   return true;
+}
+
+// OpenSSL's algorithm objects, looked up once per process: a lookup by name takes the library's
+// locks and, on the fresh worker of every file job, sets up that thread's error state, which cost
+// more than the cipher work itself. The key itself is still derived for every job. The one
+// derivation context (PBKDF2 with its digest set) is shared under a lock, since the library's 3.0
+// cannot copy it; the password it was given is overwritten after each use.
+struct Algorithms {
+  EVP_KDF* kdf = nullptr;
+  EVP_CIPHER* cipher = nullptr;
+  EVP_KDF_CTX* sha1Kdf = nullptr;
+  std::mutex kdfMutex;
+  Algorithms() {
+    kdf = EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_PBKDF2, nullptr);
+    cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    if (kdf) sha1Kdf = EVP_KDF_CTX_new(kdf);
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    if (sha1Kdf && EVP_KDF_CTX_set_params(sha1Kdf, params) != 1) {
+      EVP_KDF_CTX_free(sha1Kdf);
+      sha1Kdf = nullptr;
+    }
+  }
+  ~Algorithms() {
+    EVP_KDF_CTX_free(sha1Kdf);
+    EVP_CIPHER_free(cipher);
+    EVP_KDF_free(kdf);
+  }
+  Algorithms(const Algorithms&) = delete;
+  Algorithms& operator=(const Algorithms&) = delete;
+};
+
+Algorithms& algorithms() {
+  static Algorithms a;
+  if (!a.sha1Kdf || !a.cipher) throw CryptographicError("the crypto library lacks PBKDF2-HMAC-SHA1 or AES-256-CBC");
+  return a;
 }
 
 void deriveKey(const CipherSettings& s, Key& key) {
@@ -28,10 +71,23 @@ void deriveKey(const CipherSettings& s, Key& key) {
     throw CryptographicError("the cipher salt setting must be at least 8 ASCII characters");
   if (s.passwordHash.size() > INT_MAX || s.saltKey.size() > INT_MAX)
     throw CryptographicError("cipher settings too long");
-  if (PKCS5_PBKDF2_HMAC(s.passwordHash.data(), static_cast<int>(s.passwordHash.size()),
-                        reinterpret_cast<const unsigned char*>(s.saltKey.data()), static_cast<int>(s.saltKey.size()),
-                        kIterations, EVP_sha1(), static_cast<int>(kKeyBytes), key.bytes) != 1)
-    throw CryptographicError("key derivation failed");
+  Algorithms& a = algorithms();
+  unsigned int iterations = kIterations;
+  const OSSL_PARAM params[] = {
+      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, const_cast<char*>(s.passwordHash.data()),
+                                        s.passwordHash.size()),
+      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(s.saltKey.data()), s.saltKey.size()),
+      OSSL_PARAM_construct_uint(OSSL_KDF_PARAM_ITER, &iterations),
+      // The 8-byte salt minimum above is this system's rule; the library's stricter default is not.
+      OSSL_PARAM_construct_int(OSSL_KDF_PARAM_PKCS5, &pkcs5Mode),
+      OSSL_PARAM_construct_end()};
+  char none = 0;
+  const OSSL_PARAM forget[] = {OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, &none, 0),
+                               OSSL_PARAM_construct_end()};
+  std::lock_guard lock(a.kdfMutex);
+  int ok = EVP_KDF_derive(a.sha1Kdf, key.bytes, kKeyBytes, params);
+  EVP_KDF_CTX_set_params(a.sha1Kdf, forget);  // the library wipes the password it held
+  if (ok != 1) throw CryptographicError("key derivation failed");
 }
 
 struct CtxFree {
@@ -48,7 +104,7 @@ std::string run(bool encrypting, std::string_view in, const CipherSettings& s) {
   std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
   if (!ctx) throw CryptographicError("out of memory for the cipher");
   const auto* iv = reinterpret_cast<const unsigned char*>(s.viKey.data());
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.bytes, iv, encrypting ? 1 : 0) != 1 ||
+  if (EVP_CipherInit_ex(ctx.get(), algorithms().cipher, nullptr, key.bytes, iv, encrypting ? 1 : 0) != 1 ||
       EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
     throw CryptographicError("cipher set-up failed");
   std::string out(in.size() + kBlockBytes, '\0');

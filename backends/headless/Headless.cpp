@@ -1,12 +1,15 @@
 #include "backends/headless/Headless.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "backends/headless/QuitSignals.h"
 #include "backends/headless/Script.h"
 #include "engine/app/Application.h"
 #include "engine/app/Transcript.h"
+#include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -14,8 +17,22 @@ namespace backends {
 
 void startWorld(engine::World& world, const RunOptions& opts) {
   world.buildList().load();
-  if (!opts.scene.empty()) world.loadSceneNow(opts.scene);
-  else world.loadSceneNow(0);
+  if (!opts.scene.empty()) {
+    const engine::BuildList& build = world.buildList();
+    std::string file = opts.scene;
+    if (file.find('/') == std::string::npos && file.find(".json") == std::string::npos)
+      file = "scenes/" + file + ".json";
+    std::error_code ec;
+    if (build.indexOf(opts.scene) < 0 && !std::filesystem::is_regular_file(engine::Assets::root() / file, ec)) {
+      std::string names;
+      for (int i = 0; i < static_cast<int>(build.paths().size()); ++i)
+        names += (i ? ", " : "") + build.nameAt(i);
+      throw UsageError("there is no scene '" + opts.scene + "'; the scenes of the build are: " + names);
+    }
+    world.loadSceneNow(opts.scene);
+  } else {
+    world.loadSceneNow(0);
+  }
   engine::Transcript::emit("scene", {{"name", world.activeScene().name}});
   if (opts.onStart) opts.onStart(world);
 }
@@ -35,9 +52,13 @@ int runHeadless(const RunOptions& opts) {
   }
   startWorld(world, opts);
 
+  QuitSignals signals;
   double seconds = opts.seconds > 0 ? opts.seconds : 60;
   auto frames = static_cast<long>(seconds * opts.fps + 0.5);
-  for (long i = 0; i < frames && !world.quitRequested(); ++i) world.runFrames(1, opts.fps);
+  for (long i = 0; i < frames && !world.quitRequested() && !QuitSignals::received(); ++i)
+    world.runFrames(1, opts.fps);
+  if (int sig = QuitSignals::received())
+    engine::DebugLog::info(std::string(signalName(sig)) + " received: quitting");
   world.sendQuit();
   if (opts.onEnd) opts.onEnd(world);
   return 0;

@@ -3,6 +3,7 @@
 // input, and a run that ends after a set time or when the application quits.
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ class SceneObject;
 }  // namespace engine
 
 namespace backends {
+
+/// A request that cannot be run as given (an unknown scene, say); the message says what exists.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 struct RunOptions {
   bool headless = false;
@@ -40,7 +47,9 @@ struct RunOptions {
 /// Loads the first scene (or opts.scene) and runs it on the simulated clock. Returns the exit code.
 int runHeadless(const RunOptions& opts);
 
-/// Shared by both backends: the build list, the first scene and the program's start hook.
+/// Shared by both backends: the build list, the first scene and the program's start hook. An
+/// opts.scene that is neither a scene of the build nor a scene file is a UsageError naming the
+/// scenes of the build.
 void startWorld(engine::World& world, const RunOptions& opts);
 
 }  // namespace backends

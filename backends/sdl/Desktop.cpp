@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "backends/headless/QuitSignals.h"
 #include "backends/headless/Script.h"
 #include "backends/sdl/AdOverlay.h"
 #include "backends/sdl/DeviceHost.h"
@@ -84,6 +85,7 @@ int runWindow(const RunOptions& opts) {
     engine::DebugLog::warning(std::string("No display (") + SDL_GetError() + "): running headless");
     return runHeadless(opts);
   }
+  QuitSignals signals;  // after SDL's own, which it replaces: SIGHUP too ends the run cleanly
   // The first size fits the desktop: a laptop screen may be shorter than the design height.
   int w = kDesignWidth, h = kDesignHeight;
   SDL_Rect usable;
@@ -182,7 +184,7 @@ int runWindow(const RunOptions& opts) {
           break;
       }
     };
-    while (!closing && !world.quitRequested()) {
+    while (!closing && !world.quitRequested() && !QuitSignals::received()) {
       SDL_Event ev;
       // In the background the game stands still, as a phone's would; the window still repaints.
       if (input.paused() && SDL_WaitEventTimeout(&ev, 100)) dispatch(ev);
@@ -222,7 +224,8 @@ int takeScreenshot(const RunOptions& opts, int width, int height) {
   startWorld(world, opts);
   const double fps = opts.fps > 0 ? opts.fps : 60;
   const auto frames = static_cast<long>(std::max(0.0, opts.screenshotAt) * fps + 0.5);
-  for (long i = 0; i < frames && !world.quitRequested(); ++i) world.runFrames(1, fps);
+  QuitSignals signals;
+  for (long i = 0; i < frames && !world.quitRequested() && !QuitSignals::received(); ++i) world.runFrames(1, fps);
 
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;

@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -40,19 +42,24 @@ bool SystemUrlOpener::open(const std::string& url) {
   char* argv[] = {const_cast<char*>(tool), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid;
   if (posix_spawnp(&pid, tool, nullptr, nullptr, argv, environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
+  // The opener may run for a while (it can wait for the browser); a thread of its own waits for it,
+  // so the frame never blocks and no tap leaves a zombie behind.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
   return true;
 }
 
 bool RecordingUrlOpener::open(const std::string& url) {
   std::lock_guard lock(mutex_);
-  opened_.push_back(url);
+  opened_.push(url);
   return true;
 }
 std::vector<std::string> RecordingUrlOpener::opened() const {
   std::lock_guard lock(mutex_);
-  return opened_;
+  return opened_.items();
 }
 
 const std::filesystem::path& Application::persistentDataPath() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/History.h"
+
 namespace engine {
 
 /// Opens web addresses; backends provide one (the desktop starts the system browser,
@@ -26,11 +28,12 @@ class SystemUrlOpener final : public UrlOpener {
 class RecordingUrlOpener final : public UrlOpener {
  public:
   bool open(const std::string& url) override;
+  /// The latest addresses handed over, oldest first.
   [[nodiscard]] std::vector<std::string> opened() const;
 
  private:
   mutable std::mutex mutex_;
-  std::vector<std::string> opened_;
+  History<std::string> opened_{1024};  // the latest addresses: a long run keeps no more
 };
 
 class Application {

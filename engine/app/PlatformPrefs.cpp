@@ -3,13 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFiles.h"
 #include "engine/meta/Json.h"
 
 namespace engine {
@@ -26,39 +28,58 @@ Store& store() {
 
 std::filesystem::path file() { return Application::persistentDataPath() / "platform-prefs.json"; }
 
+// A handful of settings; a file past this size is not one the store wrote.
+constexpr size_t kMaxBytes = size_t{1} << 20;
+
 Json& loaded(Store& s) {
   if (!s.data) {
     s.data = Json::object();
-    std::ifstream in(file(), std::ios::binary);
-    if (in) {
-      std::stringstream ss;
-      ss << in.rdbuf();
-      Json j = Json::parse(ss.str(), nullptr, false);
-      if (j.is_object()) s.data = std::move(j);
-      else DebugLog::warning("the platform preference store was unreadable; starting empty");
+    const std::string path = file().string();
+    removeStaleTemps(path, {".tmp"});
+    std::string text;
+    std::string why;
+    if (std::error_code ec = readRegularFile(path, text, kMaxBytes)) {
+      if (ec != std::errc::no_such_file_or_directory) why = "it " + describeReadError(ec, kMaxBytes);
+    } else if (Json j = Json::parse(text, nullptr, false); j.is_object()) {
+      s.data = std::move(j);
+    } else {
+      why = "it is not a JSON object";
+    }
+    if (!why.empty()) {
+      // The player's settings stay on disk for recovery; the next save must not replace them.
+      const std::string aside = path + ".corrupt";
+      if (std::rename(path.c_str(), aside.c_str()) == 0)
+        DebugLog::warning("the platform preference store was unreadable (" + why + "); it is kept as " + aside +
+                          " and the store starts empty");
+      else
+        DebugLog::warning("the platform preference store was unreadable (" + why + ") and could not be moved aside (" +
+                          std::strerror(errno) + "); the store starts empty");
     }
   }
   return *s.data;
 }
 
 void save(const Json& j) {
-  std::filesystem::path target = file();
-  std::filesystem::path tmp = target;
-  tmp += ".tmp";
-  std::string text = j.dump();
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  for (size_t done = 0; ok && done < text.size();) {
+  const std::string target = file().string();
+  // A name of our own, made new: two games on one folder never share a temporary, and a link
+  // planted in the folder is never written through.
+  const std::string tmp = uniqueTempPath(target, ".tmp");
+  const std::string text = j.dump();
+  int fd = -1;
+  int err = createNewFile(tmp, fd).value();
+  for (size_t done = 0; !err && done < text.size();) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) ok = false;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err = n < 0 ? errno : EIO;
     else done += static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (fd >= 0 && ::close(fd) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    DebugLog::error("the platform preference store could not be saved");
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
+  if (!err && std::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+  if (err) {
+    const std::string why = std::strerror(err);
+    if (fd >= 0) ::unlink(tmp.c_str());  // only a file that this save made
+    DebugLog::error("the platform preference store could not be saved: " + why);
   }
 }
 

@@ -1,22 +1,23 @@
 #include "engine/app/ResourceLoader.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/core/Asset.h"
+#include "engine/core/SafeFiles.h"
 
 namespace engine {
 namespace {
-std::map<std::string, std::unique_ptr<Object>, std::less<>>& loaded() {
-  static std::map<std::string, std::unique_ptr<Object>, std::less<>> m;
+constexpr size_t kMaxAssetBytes = size_t{16} << 20;  // far above any authored settings file
+std::map<std::string, std::unique_ptr<ConfigAsset>, std::less<>>& loaded() {
+  static std::map<std::string, std::unique_ptr<ConfigAsset>, std::less<>> m;
   return m;
 }
 }  // namespace
 
-Object* ResourceLoader::loadObject(std::string_view name) {
+ConfigAsset* ResourceLoader::loadObject(std::string_view name) {
   auto& m = loaded();
   if (auto it = m.find(name); it != m.end()) return it->second.get();
+  const std::string object(name);
   std::string rel = "Resources/" + std::string(name) + ".json";
   std::filesystem::path path;
   try {
@@ -24,28 +25,42 @@ Object* ResourceLoader::loadObject(std::string_view name) {
   } catch (const std::exception&) {
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) throw DataError(rel, std::string(name), "", "malformed JSON");
+  std::string text;
+  if (std::error_code ec = readRegularFile(path, text, kMaxAssetBytes)) {
+    if (ec == std::errc::no_such_file_or_directory) return nullptr;
+    throw DataError(rel, object, "", "the asset " + describeReadError(ec, kMaxAssetBytes));
+  }
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) throw DataError(rel, object, "", "malformed JSON");
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
     throw DataError(rel, std::string(name), "type", "a configuration asset holds {\"type\": ..., \"fields\": {...}}");
   const meta::TypeInfo* type = meta::findType(j["type"].get<std::string>());
   if (!type || !type->factory)
     throw DataError(rel, std::string(name), "type", "unknown asset type '" + j["type"].get<std::string>() + "'");
-  std::unique_ptr<Object> obj = type->factory();
-  obj->setName(std::string(name));
+  std::unique_ptr<Object> made = type->factory();
+  // Any registered type can be made, but only a configuration asset has a name of its own to take
+  // (a component's name is its object's, and it has none here).
+  auto* asset = dynamic_cast<ConfigAsset*>(made.get());
+  if (!asset)
+    throw DataError(rel, object, "type", "'" + type->fullName + "' is not a configuration asset type");
+  std::unique_ptr<ConfigAsset> obj(asset);
+  made.release();
+  obj->setName(object);
   if (j.contains("fields")) {
     meta::ReadContext ctx;
     ctx.file = rel;
     ctx.object = std::string(name);
     meta::readMembers(*type, type->fromObject(obj.get()), j["fields"], ctx);
   }
-  Object* raw = obj.get();
-  m.emplace(std::string(name), std::move(obj));
+  ConfigAsset* raw = obj.get();
+  m.emplace(object, std::move(obj));
   return raw;
+}
+
+DataError ResourceLoader::wrongType(std::string_view name, const Object& found, const std::string& wanted) {
+  const meta::TypeInfo* type = meta::typeOfObject(found);
+  return DataError("Resources/" + std::string(name) + ".json", std::string(name), "type",
+                   "is a '" + (type ? type->fullName : std::string("?")) + "', expected a '" + wanted + "'");
 }
 
 void ResourceLoader::clear() { loaded().clear(); }

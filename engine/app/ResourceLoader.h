@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Object.h"
+#include "engine/meta/DataError.h"
 #include "engine/meta/Meta.h"
 
 namespace engine {
@@ -24,15 +25,24 @@ class ConfigAsset : public Object {
 
 class ResourceLoader {
  public:
-  /// The configuration asset `name` if it exists and is a T; nullptr otherwise, and nothing is
-  /// logged. Bad data in an existing file throws DataError naming the file and field.
+  /// The configuration asset `name` if it exists; nullptr when there is no such file, and nothing
+  /// is logged. Bad data in an existing file throws DataError naming the file and field, and so
+  /// does a file whose type is not T: a wrongly typed asset is never silently replaced by defaults.
   template <class T>
   static T* load(std::string_view name) {
-    return dynamic_cast<T*>(loadObject(name));
+    Object* o = loadObject(name);
+    if (!o) return nullptr;
+    if (T* t = dynamic_cast<T*>(o)) return t;
+    throw wrongType(name, *o, meta::typeOf<T>().fullName);
   }
-  static Object* loadObject(std::string_view name);
+  /// The configuration asset `name`, of whichever asset type its file names; nullptr when there is
+  /// no such file. A file naming a type that is not a configuration asset throws DataError.
+  static ConfigAsset* loadObject(std::string_view name);
   /// Forgets loaded assets (tests).
   static void clear();
+
+ private:
+  static DataError wrongType(std::string_view name, const Object& found, const std::string& wanted);
 };
 
 }  // namespace engine

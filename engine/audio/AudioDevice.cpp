@@ -33,12 +33,16 @@ void HeadlessAudioDevice::frame(double realSeconds) {
   owed_ += realSeconds * mixer_->sampleRate();
   double whole = std::floor(owed_);
   owed_ -= whole;
-  renderInto(static_cast<size_t>(whole), capture_ ? &captured_ : nullptr);
+  auto frames = static_cast<size_t>(whole);
+  if (capture_ || mixUnheard_)
+    renderInto(frames, capture_ ? &captured_ : nullptr);
+  else
+    mixer_->advance(frames);
 }
 
 void HeadlessAudioDevice::request(const AudioRequest& r) {
   double t = World::exists() ? World::current().time().realTime : 0.0;
-  requests_.push_back({r.kind, std::string(r.source), std::string(r.clip), r.volume, r.mute, t});
+  requests_.push({r.kind, std::string(r.source), std::string(r.clip), r.volume, r.mute, t});
 }
 
 std::vector<float> HeadlessAudioDevice::render(double seconds) {

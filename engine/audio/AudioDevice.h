@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/History.h"
+
 namespace engine {
 
 class AudioMixer;
@@ -35,9 +37,10 @@ class AudioDevice {
   virtual void request(const AudioRequest& r) { (void)r; }
 };
 
-/// The device of headless runs and tests: it renders in step with the world's clock (so voices
-/// end on time and the request ring never fills), can keep what it rendered, records every
-/// request, and renders offline on demand.
+/// The device of headless runs and tests: it follows the world's clock (so voices end on time and
+/// the request ring never fills), can keep what it rendered, records the latest requests, and
+/// renders offline on demand. Sound that nobody keeps is not mixed: the voices only move on in
+/// time, which is most of what a headless frame would otherwise cost.
 class HeadlessAudioDevice final : public AudioDevice {
  public:
   struct Recorded {
@@ -53,13 +56,18 @@ class HeadlessAudioDevice final : public AudioDevice {
   void frame(double realSeconds) override;
   void request(const AudioRequest& r) override;
 
-  [[nodiscard]] const std::vector<Recorded>& requests() const { return requests_; }
+  /// The latest requests (a long run keeps only the most recent thousands).
+  [[nodiscard]] const std::vector<Recorded>& requests() const { return requests_.items(); }
+  [[nodiscard]] uint64_t requestCount() const { return requests_.total(); }
   void clearRequests() { requests_.clear(); }
 
   /// Whether frame() renders (on by default). Off, sound only moves when render() is called.
   void setFollowClock(bool on) { followClock_ = on; }
   /// Whether frame() keeps what it renders in captured() (off by default: a long run would grow it).
   void setCapture(bool on) { capture_ = on; }
+  /// Whether frame() mixes even when nothing keeps the sound (off by default; render() and
+  /// capture always mix). What plays, and when, is the same either way.
+  void setMixUnheard(bool on) { mixUnheard_ = on; }
   [[nodiscard]] const std::vector<float>& captured() const { return captured_; }
   void clearCaptured() { captured_.clear(); }
 
@@ -70,12 +78,13 @@ class HeadlessAudioDevice final : public AudioDevice {
   void renderInto(size_t frames, std::vector<float>* keep);
 
   std::shared_ptr<AudioMixer> mixer_;
-  std::vector<Recorded> requests_;
+  History<Recorded> requests_;
   std::vector<float> captured_;
   std::vector<float> scratch_;
   double owed_ = 0;  // fractional frames carried between calls
   bool followClock_ = true;
   bool capture_ = false;
+  bool mixUnheard_ = false;
 };
 
 }  // namespace engine

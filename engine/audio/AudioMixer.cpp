@@ -96,7 +96,8 @@ bool AudioMixer::playOneShot(AudioChannel ch, const std::shared_ptr<const AudioC
       {ch.index, ch.generation, channels_[ch.index].cut.load(std::memory_order_relaxed), clip.get(), scale, priority});
 }
 
-void AudioMixer::play(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, int priority) {
+void AudioMixer::play(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, int priority,
+                      double startSeconds) {
   if (!valid(ch) || !clip) return;
   retain(clip);
   MainSide& m = main_[ch.index];
@@ -104,6 +105,7 @@ void AudioMixer::play(AudioChannel ch, const std::shared_ptr<const AudioClip>& c
   Channel& c = channels_[ch.index];
   c.ownClip.store(clip.get(), std::memory_order_relaxed);
   c.ownPriority.store(priority, std::memory_order_relaxed);
+  c.ownStart.store(std::isfinite(startSeconds) && startSeconds > 0 ? startSeconds : 0.0, std::memory_order_relaxed);
   c.ownRequest.store(++m.seq << 1 | 1, std::memory_order_release);
 }
 
@@ -188,6 +190,7 @@ void AudioMixer::applyOwnRequests() noexcept {
     if (request == appliedOwn_[i]) continue;
     const AudioClip* clip = c.ownClip.load(std::memory_order_relaxed);
     int priority = c.ownPriority.load(std::memory_order_relaxed);
+    const double startSeconds = c.ownStart.load(std::memory_order_relaxed);
     if (c.ownRequest.load(std::memory_order_acquire) != request) continue;  // changing right now: next block
     appliedOwn_[i] = request;
     const uint64_t seq = request >> 1;
@@ -216,6 +219,18 @@ void AudioMixer::applyOwnRequests() noexcept {
     }
     v->seq = seq;
     ownVoice_[i] = static_cast<int>(v - voices_.data());
+    if (startSeconds > 0 && clip) {
+      const double at = startSeconds * clip->sampleRate();
+      const auto length = static_cast<double>(clip->frames());
+      if (c.loop.load(std::memory_order_relaxed) && length > 0) {
+        v->pos = std::fmod(at, length);
+      } else if (at < length) {
+        v->pos = at;
+      } else {  // past the end of a clip that does not loop: over before it began
+        endVoice(*v);
+        continue;
+      }
+    }
     c.ownAck.store(seq << 1 | 1, std::memory_order_release);
   }
 }
@@ -340,8 +355,12 @@ void AudioMixer::mixVoice(Voice& v, float* out, size_t frames) noexcept {
     return;
   }
   const double rate = static_cast<double>(v.clip->sampleRate()) / sampleRate_ * c.pitch.load(std::memory_order_relaxed);
-  if (targetLeft == 0 && targetRight == 0 && v.gainLeft == 0 && v.gainRight == 0) {
-    // Silent (muted, or at volume 0): it keeps its place in time without any arithmetic per frame.
+  if (!out) {  // not heard: the glide to the target is over by the time anyone listens again
+    v.gainLeft = targetLeft;
+    v.gainRight = targetRight;
+  }
+  if (!out || (targetLeft == 0 && targetRight == 0 && v.gainLeft == 0 && v.gainRight == 0)) {
+    // Silent (muted, at volume 0, or unheard): it keeps its place in time without any arithmetic per frame.
     double pos = v.pos + rate * static_cast<double>(frames);
     const auto end = static_cast<double>(length);
     if (pos >= end) {
@@ -370,8 +389,22 @@ void AudioMixer::render(float* out, size_t frames) noexcept {
     mixVoice(v, out, frames);
     active += v.active ? 1 : 0;
   }
-  // fmin and fmax drop a NaN for the bound, so nothing a device cannot play ever leaves the mixer.
-  for (size_t i = 0; i < frames * 2; ++i) out[i] = std::fmin(1.0f, std::fmax(-1.0f, out[i]));
+  // Inline, so the loop vectorises. std::max(-1, x) keeps -1 when x is NaN (the comparison is
+  // false), so nothing a device cannot play ever leaves the mixer.
+  for (size_t i = 0; i < frames * 2; ++i) out[i] = std::min(1.0f, std::max(-1.0f, out[i]));
+  activeVoices_.store(active, std::memory_order_relaxed);
+  rendered_.fetch_add(frames, std::memory_order_relaxed);
+}
+
+void AudioMixer::advance(size_t frames) noexcept {
+  drain();
+  applyOwnRequests();
+  int active = 0;
+  for (Voice& v : voices_) {
+    if (!v.active) continue;
+    mixVoice(v, nullptr, frames);
+    active += v.active ? 1 : 0;
+  }
   activeVoices_.store(active, std::memory_order_relaxed);
   rendered_.fetch_add(frames, std::memory_order_relaxed);
 }

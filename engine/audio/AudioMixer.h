@@ -55,9 +55,10 @@ class AudioMixer {
   /// Plays `clip` once at `volumeScale` beside whatever the channel already plays. The mixer keeps
   /// the clip alive from here on. Returns false when the request could not be queued.
   bool playOneShot(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, float volumeScale, int priority);
-  /// Starts (or restarts from the beginning) the channel's own clip. Own-clip requests are state,
-  /// not queued: only the latest one counts, and none is ever refused.
-  void play(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, int priority);
+  /// Starts (or restarts) the channel's own clip, `startSeconds` into it (wrapped round the clip
+  /// when the channel loops; a clip that does not loop and starts past its end plays nothing).
+  /// Own-clip requests are state, not queued: only the latest one counts, and none is ever refused.
+  void play(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, int priority, double startSeconds = 0);
   /// Stops the channel's own clip; one-shots play on.
   void stop(AudioChannel ch);
   /// Stops the own clip and every one-shot of the channel.
@@ -72,6 +73,9 @@ class AudioMixer {
   // ---- render thread ---------------------------------------------------------------------------
   /// Mixes `frames` stereo frames (interleaved left, right) into `out`, overwriting it.
   void render(float* out, size_t frames) noexcept;
+  /// Moves everything on by `frames` as render() would (requests taken, voices started, moved and
+  /// ended at the same frames) without computing a sample: for a device that nobody listens to.
+  void advance(size_t frames) noexcept;
 
   // ---- any thread ------------------------------------------------------------------------------
   [[nodiscard]] int activeVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
@@ -96,6 +100,7 @@ class AudioMixer {
     std::atomic<uint64_t> ownRequest{0};  // seq << 1 | play, written by the main thread
     std::atomic<const AudioClip*> ownClip{nullptr};
     std::atomic<int> ownPriority{128};
+    std::atomic<double> ownStart{0};  // seconds into the clip
     std::atomic<uint64_t> ownAck{0};  // seq << 1 | playing, written by the render thread
   };
   struct Voice {
@@ -121,6 +126,7 @@ class AudioMixer {
   Voice* allocate(int priority) noexcept;
   void start(Voice& v, const Command& c, bool own) noexcept;
   void endVoice(Voice& v) noexcept;
+  /// With `out` null the voice only moves on in time.
   void mixVoice(Voice& v, float* out, size_t frames) noexcept;
   template <int Channels>
   void mixFrames(Voice& v, float* out, size_t frames, float targetLeft, float targetRight, double rate,

@@ -1,4 +1,4 @@
-// Registers the engine's own core types so data files and the copier can name them.
+// The member list of SceneObject (registered with the core types in Register.cpp).
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/meta/Meta.h"
@@ -10,10 +10,8 @@ void SceneObject::describe(meta::TypeBuilder<SceneObject>& t) {
              [](SceneObject& o, const std::string& v) { o.setName(v); })
       .property("tag", &SceneObject::tag, [](SceneObject& o, const std::string& v) { o.setTag(v); })
       .property("layer", &SceneObject::layer, &SceneObject::setLayer)
-      .property("activeSelf", &SceneObject::activeSelf, &SceneObject::setActive);
+      .property("activeSelf", &SceneObject::activeSelf);  // read-only: activation goes through setActive
 }
 
 }  // namespace engine
 
-ENGINE_TYPE(engine::SceneObject, "SceneObject");
-ENGINE_TYPE(engine::Transform, "Transform");

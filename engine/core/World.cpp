@@ -23,6 +23,12 @@ double Time::time() { return World::current().time().scaledTime; }
 double Time::realtimeSinceStartup() { return World::current().time().realTime; }
 float Time::timeScale() { return World::current().time().timeScale; }
 void Time::setTimeScale(float scale) { World::current().time().timeScale = scale < 0 ? 0 : scale; }
+bool Time::paused() { return World::current().time().paused; }
+void Time::setPaused(bool paused) { World::current().time().paused = paused; }
+bool Time::running() {
+  const TimeState& t = World::current().time();
+  return !t.paused && t.timeScale > 0;
+}
 float Time::fixedDeltaTime() { return World::current().time().fixedDeltaTime; }
 uint64_t Time::frameCount() { return World::current().time().frameCount; }
 
@@ -44,8 +50,11 @@ World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
 
 World::~World() {
   // Tear down without lifecycle calls into half-destroyed state: disable and destroy steps run
-  // for live objects, then everything is released.
+  // for live objects, then everything is released. Unfinished loads go first: their builders
+  // release objects that nothing else owns yet, and must do so while the world still holds them.
   routines_.clear();
+  requestedLoad_.reset();
+  backgroundLoads_.clear();
   std::vector<Ref<SceneObject>> roots;
   for (auto& s : scenes_)
     for (SceneObject* o : s->roots_) roots.emplace_back(o);
@@ -615,6 +624,14 @@ void World::advanceBackgroundLoads() {
         ++i;
         continue;
       }
+      if (!p.async->allowSceneActivation) {
+        if (p.async.use_count() > 1) {
+          ++i;
+          continue;
+        }
+        backgroundLoads_.erase(backgroundLoads_.begin() + static_cast<long>(i));  // abandoned
+        continue;
+      }
       std::unique_ptr<Scene> scene = p.builder->takeScene();
       std::vector<SceneObject*> roots = p.builder->roots();
       auto async = p.async;
@@ -694,7 +711,7 @@ void World::frame() {
   ++time_.frameCount;
   time_.realTime = now;
   time_.realDeltaTime = static_cast<float>(stepped);
-  double scaled = stepped * time_.timeScale;
+  double scaled = time_.paused ? 0.0 : stepped * time_.timeScale;
   time_.deltaTime = static_cast<float>(scaled);
   time_.scaledTime += scaled;
   routines_.setNow(time_.scaledTime, time_.realTime, time_.frameCount);

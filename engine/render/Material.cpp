@@ -1,7 +1,10 @@
 #include "engine/render/Material.h"
 
-#include <fstream>
-#include <stdexcept>
+#include <cmath>
+#include <limits>
+
+#include "engine/meta/DataError.h"
+#include "engine/meta/JsonFile.h"
 
 namespace engine {
 
@@ -32,33 +35,35 @@ std::shared_ptr<Material> Material::instance() const {
   return m;
 }
 
-std::shared_ptr<Material> Material::loadAsset(const Json&, const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot open material '" + file.string() + "'");
-  Json j = Json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object())
-    throw std::runtime_error("material '" + file.string() + "' is not a JSON object");
+std::shared_ptr<Material> Material::loadAsset(const Json& request, const std::filesystem::path& file) {
+  const std::string rel = request.at("asset").get<std::string>();
+  const Json j = readJsonFile(file, rel);
+  auto bad = [&](const std::string& field, const std::string& why) { return DataError(rel, "", field, why); };
+  if (!j.is_object()) throw bad("", "a material file holds a JSON object");
+  // A float field takes finite numbers a float can hold: anything else would be undefined to narrow.
+  auto number = [&](const Json& v, const std::string& field) {
+    if (!v.is_number()) throw bad(field, "expected a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+      throw bad(field, "the number is beyond what a float holds");
+    return static_cast<float>(d);
+  };
   auto m = std::make_shared<Material>();
   for (auto& [key, v] : j.items()) {
     if (key == "shader") {
-      if (!v.is_string()) throw std::runtime_error("material 'shader' must be a string");
+      if (!v.is_string()) throw bad(key, "expected a string");
       m->shader = v.get<std::string>();
     } else if (key == "color") {
-      if (!v.is_array() || v.size() != 4) throw std::runtime_error("material 'color' must be [r, g, b, a]");
-      for (const auto& c : v)
-        if (!c.is_number()) throw std::runtime_error("material 'color' must be [r, g, b, a]");
-      m->color = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+      if (!v.is_array() || v.size() != 4) throw bad(key, "expected [r, g, b, a]");
+      m->color = {number(v[0], key), number(v[1], key), number(v[2], key), number(v[3], key)};
     } else if (key == "mainTexture") {
-      if (!v.is_string()) throw std::runtime_error("material 'mainTexture' must be a path");
+      if (!v.is_string()) throw bad(key, "expected a path");
       m->mainTexture = Assets::load<Texture>(v.get<std::string>());
     } else if (key == "floats") {
-      if (!v.is_object()) throw std::runtime_error("material 'floats' must be an object of numbers");
-      for (auto& [fname, fv] : v.items()) {
-        if (!fv.is_number()) throw std::runtime_error("material float '" + fname + "' must be a number");
-        m->setFloat(fname, fv.get<float>());
-      }
+      if (!v.is_object()) throw bad(key, "expected an object of numbers");
+      for (auto& [fname, fv] : v.items()) m->setFloat(fname, number(fv, "floats." + fname));
     } else {
-      throw std::runtime_error("material has an unknown field '" + key + "'");
+      throw bad(key, "unknown field");
     }
   }
   return m;

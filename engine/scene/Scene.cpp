@@ -6,17 +6,13 @@
 
 #include "engine/core/Asset.h"
 #include "engine/meta/DataError.h"
+#include "engine/meta/JsonFile.h"
 
 namespace engine {
 
 void BuildList::load() {
   const std::string rel = "scenes/build.json";
-  std::ifstream in(Assets::resolve(rel), std::ios::binary);
-  if (!in) throw DataError(rel, "", "", "cannot open the build list");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) throw DataError(rel, "", "", "malformed JSON");
+  Json j = readJsonFile(Assets::resolve(rel), rel);
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     throw DataError(rel, "", "scenes", "the build list holds {\"scenes\": [\"scenes/A.json\", ...]}");
   std::vector<std::string> paths;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
+#include "engine/meta/JsonFile.h"
 #include "engine/meta/Meta.h"
 #include "engine/scene/Template.h"
 
@@ -64,12 +65,7 @@ void SceneBuilder::parseFile(const std::string& relativePath) {
   } catch (const std::exception& e) {
     fail("", "", e.what());
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail("", "", "cannot open " + path.string());
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) fail("", "", "malformed JSON");
+  Json j = readJsonFile(path, file_);
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     fail("", "", "a scene file holds {\"objects\": [...]}");
   for (auto it = j.begin(); it != j.end(); ++it)

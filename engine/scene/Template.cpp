@@ -4,17 +4,13 @@
 #include <sstream>
 
 #include "engine/meta/DataError.h"
+#include "engine/meta/JsonFile.h"
 
 namespace engine {
 
 std::shared_ptr<Template> Template::loadAsset(const Json& request, const std::filesystem::path& file) {
   std::string rel = request.at("asset").get<std::string>();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError(rel, "", "", "cannot open template " + file.string());
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) throw DataError(rel, "", "", "malformed JSON");
+  Json j = readJsonFile(file, rel);
   if (!j.is_object() || !j.contains("object") || !j["object"].is_object())
     throw DataError(rel, "", "", "a template file holds {\"object\": {...}}");
   auto t = fromJson(std::move(j["object"]), std::filesystem::path(rel).stem().string());

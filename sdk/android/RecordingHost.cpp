@@ -5,7 +5,7 @@
 namespace android {
 
 void RecordingHost::startActivity(const IntentData& intent) {
-  events_.push_back({Event::Kind::Intent, intent, {}});
+  events_.push({Event::Kind::Intent, intent, {}});
   if (auto share = intent.share()) {
     engine::Transcript::emit("share", {{"text", share->text}, {"subject", share->subject}});
   } else {
@@ -14,7 +14,7 @@ void RecordingHost::startActivity(const IntentData& intent) {
 }
 
 void RecordingHost::vibrate(const VibrationRequest& r) {
-  events_.push_back({Event::Kind::Vibration, {}, r});
+  events_.push({Event::Kind::Vibration, {}, r});
   using K = VibrationRequest::Kind;
   switch (r.kind) {
     case K::OneShot:
@@ -34,14 +34,14 @@ void RecordingHost::vibrate(const VibrationRequest& r) {
 
 std::vector<IntentData> RecordingHost::intents() const {
   std::vector<IntentData> out;
-  for (const Event& e : events_)
+  for (const Event& e : events_.items())
     if (e.kind == Event::Kind::Intent) out.push_back(e.intent);
   return out;
 }
 
 std::vector<VibrationRequest> RecordingHost::vibrations() const {
   std::vector<VibrationRequest> out;
-  for (const Event& e : events_)
+  for (const Event& e : events_.items())
     if (e.kind == Event::Kind::Vibration) out.push_back(e.vibration);
   return out;
 }

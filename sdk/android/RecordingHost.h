@@ -1,8 +1,9 @@
 #pragma once
-// The headless host of the bridge: keeps every intent and vibration in order, for tests, and writes
-// them to the run's transcript ("share", "intent" and "vibrate" events).
+// The headless host of the bridge: keeps the latest intents and vibrations in order, for tests, and
+// writes every one to the run's transcript ("share", "intent" and "vibrate" events).
 #include <vector>
 
+#include "engine/core/History.h"
 #include "sdk/android/Bridge.h"
 
 namespace android {
@@ -19,7 +20,8 @@ class RecordingHost final : public BridgeHost {
   void startActivity(const IntentData& intent) override;
   void vibrate(const VibrationRequest& request) override;
 
-  [[nodiscard]] const std::vector<Event>& events() const { return events_; }
+  /// The latest events (a long run keeps only the most recent thousands), oldest first.
+  [[nodiscard]] const std::vector<Event>& events() const { return events_.items(); }
   [[nodiscard]] std::vector<IntentData> intents() const;
   [[nodiscard]] std::vector<VibrationRequest> vibrations() const;
   void clear() { events_.clear(); }
@@ -28,7 +30,7 @@ class RecordingHost final : public BridgeHost {
   static RecordingHost* current();
 
  private:
-  std::vector<Event> events_;
+  engine::History<Event> events_;
 };
 
 }  // namespace android

@@ -11,12 +11,15 @@
 
 #include "Ovaro/Ads/AdAssignment.h"
 #include "Ovaro/Audio/Audio.h"
+#include "Ovaro/File/Serializable.h"
 #include "Ovaro/Native/Vibration.h"
 #include "backends/headless/Script.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
 #include "engine/scene/Template.h"
+#include "engine/physics2d/Collider2D.h"
 #include "game/GameControllerTamble.h"
+#include "game/NoteTamble.h"
 #include "game/Runs.h"
 #include "game/UIControllerTamble.h"
 #include "sdk/adservice/AdService.h"
@@ -52,6 +55,7 @@ class GameTest : public WorldTest {
   }
   /// The framework's process-wide slots as a fresh process has them.
   static void freshProcess() {
+    Ovaro::SerializableBase::resetInstancesForTests();
     Ovaro::Audio::resetForTests();
     Vibration::resetForTests();
     AdAssignment::resetForTests();
@@ -98,6 +102,26 @@ class GameTest : public WorldTest {
     const float check = game().checkLeft->transform().position().y;
     const double moves = (check + dy - start) / (end - start) * duration * 60.0;
     return (moves + 0.5) / 60.0;
+  }
+
+  /// A note of `lane` standing `dy` above (and `dx` beside) that lane's check point, not moving.
+  NoteTamble& noteAt(TypeNote lane, float dy, float dx = 0, engine::Vector2 size = {1.2f, 1.0f}) {
+    engine::Vector3 c = game().checkPoint(lane)->transform().position();
+    engine::SceneObject& o = world->make("probe", &*game().noteParent);
+    o.transform().setPosition({c.x + dx, c.y + dy, 0});
+    o.add<engine::BoxCollider2D>().setSize(size);
+    auto& n = o.add<NoteTamble>();
+    n.typeNote = lane;
+    n.position = o.transform().position();
+    n.endValue = 1e9f;  // far away: it never reaches the end line
+    n.duration = 1e9f;
+    return n;
+  }
+  /// Begins a week of the given table at once, as the tap-to-play panel would.
+  void play(std::vector<Week> weeks, std::vector<std::string> lanes = {"Left"}) {
+    useWeeks(std::move(weeks), std::move(lanes));
+    ui().OnClick_Start();
+    ui().OnClick_TapToPlay();
   }
 
   [[nodiscard]] std::vector<engine::Json> named(std::string_view event) const {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-#include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/DebugLines.h"
 #include "game/NoteTamble.h"
 #include "tests/game/GameFixture.h"
@@ -12,28 +11,7 @@ using tamble::testing::GameTest;
 
 namespace {
 
-class JudgementTest : public GameTest {
- protected:
-  /// A note of `lane` standing `dy` above (and `dx` beside) that lane's check point, not moving.
-  NoteTamble& noteAt(TypeNote lane, float dy, float dx = 0, engine::Vector2 size = {1.2f, 1.0f}) {
-    engine::Vector3 c = game().checkPoint(lane)->transform().position();
-    engine::SceneObject& o = world->make("probe", &*game().noteParent);
-    o.transform().setPosition({c.x + dx, c.y + dy, 0});
-    o.add<engine::BoxCollider2D>().setSize(size);
-    auto& n = o.add<NoteTamble>();
-    n.typeNote = lane;
-    n.position = o.transform().position();
-    n.endValue = 1e9f;  // far away: it never reaches the end line
-    n.duration = 1e9f;
-    return n;
-  }
-  /// Begins a week of the given table at once, as the tap-to-play panel would.
-  void play(std::vector<Week> weeks, std::vector<std::string> lanes = {"Left"}) {
-    useWeeks(std::move(weeks), std::move(lanes));
-    ui().OnClick_Start();
-    ui().OnClick_TapToPlay();
-  }
-};
+using JudgementTest = GameTest;
 
 TEST_F(JudgementTest, GradesByTheFirstOfTheMiddleLowerAndUpperRaysThatMeetsTheNote) {
   struct Case {
@@ -216,6 +194,25 @@ TEST_F(JudgementTest, ASpawnerOfAnEarlierWeekStopsOnceAnotherWeekHasBegun) {
   const size_t spawned = count("spawn");
   run(6);
   EXPECT_EQ(count("spawn"), spawned) << "only week 1's spawner runs, and it waits 100 s";
+}
+
+TEST_F(JudgementTest, OneSpawnerRunsAtATimeWithAOneWeekTable) {
+  // The next week has the same index as the one completed: the old spawner, still in its wait, sees
+  // the state and index it expects and must still not spawn beside the new one.
+  play({{1, 5.0f, 100.0f}});
+  noteAt(TypeNote::Left, 0);
+  game().RaycastLeft();
+  ASSERT_EQ(game().gameState, State::PAUSE);
+  ASSERT_EQ(game().week, 0);
+  run(1);
+  ui().OnClick_NextWeek();
+  ui().OnClick_TapToPlay();  // the old spawner still waits about 4 s
+  ASSERT_EQ(game().gameState, State::PLAYING);
+  const size_t spawned = count("spawn");
+  run(4.5);
+  EXPECT_EQ(count("spawn"), spawned) << "the new spawner's next note is 5 s away";
+  run(1);
+  EXPECT_EQ(count("spawn"), spawned + 1);
 }
 
 TEST_F(JudgementTest, AFourthMissInACompletedWeekDoesNotLose) {

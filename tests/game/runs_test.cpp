@@ -3,8 +3,11 @@
 // preference.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Ovaro/Ads/AdAssignment.h"
 #include "engine/app/PlatformPrefs.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/app/Random.h"
 #include "engine/physics2d/Collider2D.h"
 #include "game/AutoplayTamble.h"
@@ -93,7 +96,7 @@ TEST_F(RunsTest, AWeakBotLosesRestartsAndPlaysOn) {
   const PlayRecord& r = world->service<PlayRecord>();
   EXPECT_GE(r.losses, 2);
   EXPECT_GE(r.restarts, 2) << "the bot presses restart on the end screen";
-  EXPECT_GT(r.weeksBegun, r.losses) << "and plays on after each loss";
+  EXPECT_GE(r.restarts, r.losses - 1) << "and plays on after each loss (the last one may come as the run ends)";
   EXPECT_EQ(static_cast<size_t>(r.misses), count("miss"));
   const std::string summary = runSummary(*world);
   EXPECT_NE(summary.find("accuracy 0.40"), std::string::npos) << summary;
@@ -101,20 +104,28 @@ TEST_F(RunsTest, AWeakBotLosesRestartsAndPlaysOn) {
   EXPECT_NE(summary.find(std::to_string(r.misses) + " missed"), std::string::npos) << summary;
 }
 
-TEST_F(RunsTest, TheSameSeedPlaysTheSameGame) {
-  auto play = [&](uint64_t seed) {
+TEST_F(RunsTest, TheSameSeedPlaysTheSameGameWhetherOrNotTheUnheardSoundIsMixed) {
+  auto play = [&](uint64_t seed, bool mix) {
     engine::Random::seed(seed);
+    // Each play as a first launch: the progress kept by an earlier one (a best to beat) would show.
+    world.reset();
+    for (const auto& f : std::filesystem::directory_iterator(dataDir.path())) std::filesystem::remove_all(f.path());
     relaunch();
+    auto* device = world->service<engine::AudioSystem>().headless();
+    EXPECT_NE(device, nullptr);
+    if (device) device->setMixUnheard(mix);
     attachAutoplay(*world, 0.7);
     run(45);
     return gameLines();
   };
-  const auto a = play(7);
-  const auto b = play(7);
-  const auto c = play(8);
+  const auto a = play(7, false);
+  const auto b = play(7, false);
+  const auto c = play(8, false);
+  const auto mixed = play(7, true);
   EXPECT_GT(a.size(), 50u);
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
+  EXPECT_EQ(a, mixed) << "skipping the mix of sound nobody hears must change nothing the game does";
 }
 
 TEST_F(RunsTest, TheGameControllerWaitsForTheUIControllerOneSecondAtATime) {

@@ -95,6 +95,31 @@ TEST(AudioMixer, TheOwnClipLoopsStopsAndReportsWhetherItPlays) {
   EXPECT_FALSE(m.isPlaying(ch));
 }
 
+TEST(AudioMixer, TheOwnClipCanStartPartWayInWrappedRoundWhenItLoops) {
+  std::vector<float> ramp(kRate);  // one second rising from 0 to 1: the level tells the position
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / kRate;
+  auto clip = AudioClip::fromSamples(ramp, 1, kRate);
+  struct Case {
+    bool loop;
+    double start;
+    float expected;  // the level kSettled frames in; negative for silence
+  } cases[] = {{false, 0.25, 0.25f}, {true, 0.25, 0.25f}, {true, 1.75, 0.75f}, {false, 1.75, -1}, {true, -3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "loop " << c.loop << ", start " << c.start);
+    AudioMixer m(kRate);
+    AudioChannel ch = m.openChannel();
+    m.setMix(ch, {.loop = c.loop});
+    m.play(ch, clip, 128, c.start);
+    Mix out = render(m, 1024);
+    if (c.expected < 0) {
+      EXPECT_EQ(out.left(kSettled), 0.0f);
+      EXPECT_FALSE(m.isPlaying(ch));
+    } else {
+      EXPECT_NEAR(out.left(kSettled), c.expected + static_cast<float>(kSettled) / kRate, 1e-4);
+    }
+  }
+}
+
 TEST(AudioMixer, PitchAndTheClipsOwnRateSetTheSpeed) {
   struct Case {
     int clipRate;
@@ -206,6 +231,55 @@ TEST(AudioMixer, RendersOnItsOwnThreadWhileTheMainThreadRequests) {
   done = true;
   device.join();
   EXPECT_TRUE(finite);
+}
+
+
+TEST(AudioMixer, LoudSumsLeaveAtFullScale) {
+  AudioMixer m(kRate);
+  AudioChannel up = m.openChannel(), down = m.openChannel();
+  m.setMix(down, {.pan = -1});
+  for (int i = 0; i < 3; ++i) m.playOneShot(up, level(0.5f, 0.1), 1, 128);
+  for (int i = 0; i < 3; ++i) m.playOneShot(down, level(-0.5f, 0.1), 1, 128);
+  Mix out = render(m, 1024);
+  EXPECT_EQ(out.left(kSettled), 0.0f);  // +1.5 and -1.5 cancel before the clamp
+  EXPECT_EQ(out.right(kSettled), 1.0f);  // only the rising three reach the right side
+}
+
+// A device nobody listens to only advances the mixer: every voice must still start, loop and end
+// on the same block as when it is mixed, whatever its rate.
+TEST(AudioMixer, AdvancingWithoutMixingKeepsEveryVoiceOnTheSameBlocks) {
+  AudioMixer heard(kRate), unheard(kRate);
+  struct Side {
+    AudioMixer& m;
+    AudioChannel cue, music, pitched;
+  } sides[] = {{heard, heard.openChannel(), heard.openChannel(), heard.openChannel()},
+               {unheard, unheard.openChannel(), unheard.openChannel(), unheard.openChannel()}};
+  auto shortClip = level(0.3f, 0.0517);
+  auto oddRate = level(0.2f, 0.0731, 22050);
+  auto loop = level(0.1f, 0.0413, 44100);
+  std::vector<float> scratch(900 * 2);
+  for (int block = 0; block < 400; ++block) {
+    SCOPED_TRACE(testing::Message() << "block " << block);
+    for (Side& s : sides) {
+      if (block == 0) {
+        s.m.setMix(s.music, {.volume = 0.8f, .loop = true});
+        s.m.play(s.music, loop, 128);
+        s.m.setMix(s.pitched, {.pitch = 0.73f});
+      }
+      if (block % 7 == 0) s.m.playOneShot(s.cue, shortClip, 1, 128);
+      if (block % 11 == 3) s.m.playOneShot(s.pitched, oddRate, 0.5f, 128);
+      if (block == 150) s.m.setMix(s.pitched, {.pitch = 1.37f, .mute = true});
+      if (block == 200) s.m.setMix(s.music, {.volume = 0.8f, .loop = false});
+      if (block == 300) s.m.play(s.music, oddRate, 128);
+    }
+    size_t frames = 700 + static_cast<size_t>(block % 3) * 100;  // frames per block vary as the clock does
+    heard.render(scratch.data(), frames);
+    unheard.advance(frames);
+    ASSERT_EQ(heard.activeVoices(), unheard.activeVoices());
+    ASSERT_EQ(heard.isPlaying(sides[0].music), unheard.isPlaying(sides[1].music));
+  }
+  EXPECT_EQ(heard.renderedFrames(), unheard.renderedFrames());
+  EXPECT_FALSE(unheard.isPlaying(sides[1].music));  // the last own clip did not loop and has ended
 }
 
 }  // namespace

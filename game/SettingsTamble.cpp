@@ -1,0 +1,13 @@
+#include "game/SettingsTamble.h"
+
+#include <algorithm>
+
+double SettingsTamble::audioOffsetSeconds() const {
+  return std::clamp(audioOffsetMs, -kMaxAudioOffsetMs, kMaxAudioOffsetMs) / 1000.0;
+}
+
+void SettingsTamble::setAudioOffsetMs(int ms) { audioOffsetMs = std::clamp(ms, -kMaxAudioOffsetMs, kMaxAudioOffsetMs); }
+
+void SettingsTamble::describe(engine::meta::TypeBuilder<SettingsTamble>& t) {
+  t.field("audioOffsetMs", &SettingsTamble::audioOffsetMs).field("vibration", &SettingsTamble::vibration);
+}

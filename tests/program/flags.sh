@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The program's flags as a person meets them: each misuse gets a message that says what to do,
+# and a screenshot asked of a headless run is taken without a window.
+# Usage: flags.sh PROGRAM HAVE_DESKTOP(0|1)
+set -u
+program=$1
+desktop=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run NAME ARGS...: runs the program with a throwaway data folder; sets $code and $err.
+run() {
+  "$program" --data-dir "$work/data" "$@" >"$work/out" 2>"$work/err"
+  code=$?
+  err=$(cat "$work/err")
+}
+
+run --headless --scene Nope
+[ "$code" -eq 2 ] || fail "--scene Nope: exit $code, expected 2"
+for s in Loader MHome FrameworkDemo; do
+  grep -q "$s" <<<"$err" || fail "--scene Nope does not list the scene $s: $err"
+done
+
+run --headless --accuracy 0.5 --seconds 1
+[ "$code" -ne 0 ] || fail "--accuracy without --autoplay was accepted"
+grep -q -- "--autoplay" <<<"$err" || fail "--accuracy without --autoplay does not name --autoplay: $err"
+
+run --headless --at 2 --seconds 1
+[ "$code" -ne 0 ] || fail "--at without --screenshot was accepted"
+
+start=$(date +%s)
+run --headless --screenshot "$work/shot.png" --at 0.5 --quiet
+took=$(( $(date +%s) - start ))
+if [ "$desktop" = 1 ]; then
+  [ "$code" -eq 0 ] || fail "--headless --screenshot: exit $code: $err"
+  [ "$(head -c 8 "$work/shot.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "--headless --screenshot wrote no PNG file"
+else
+  [ "$code" -ne 0 ] || fail "--headless --screenshot without the desktop backend claims success"
+  grep -qi "screenshot" <<<"$err" || fail "--headless --screenshot without the desktop backend says nothing: $err"
+fi
+[ "$took" -lt 30 ] || fail "--headless --screenshot ran for ${took}s: the run should end at the shot"
+
+[ "$failures" -eq 0 ] && echo "all flag checks passed"
+exit $((failures > 0))
