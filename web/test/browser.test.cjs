@@ -163,7 +163,9 @@ test('a player on a phone accepts the policy, passes notes by touch, and finds t
   const onTheirWay = () => [0, 1, 2, 3].filter((lane) => ofThisLoad('spawn').filter((e) => e.lane === lane).length >
     passes().concat(ofThisLoad('miss')).filter((e) => e.lane === lane).length);
   const end = Date.now() + 30000;
+  const frameMs = [];  // samples of how long a gameplay frame took, for the budget in docs/PERFORMANCE.md
   while (passes().length < 3 && Date.now() < end && !seen('state', (e) => e.state === 'GAMEOVER')()) {
+    frameMs.push(await page.evaluate(() => Module.ccall('tamble_frame_ms', 'number', [], [])));
     const busy = onTheirWay();
     if (!busy.length) await new Promise((r) => setTimeout(r, 20));
     for (const lane of busy) await page.touchscreen.tap(lanes[lane].x, lanes[lane].y);
@@ -177,8 +179,10 @@ test('a player on a phone accepts the policy, passes notes by touch, and finds t
   const vibrations = await page.evaluate(() => window.__vibrations);
   assert.ok(vibrations.filter((v) => v === 200 || (Array.isArray(v) && v[0] === 200)).length >= 3,
             `navigator.vibrate was called for the passes: ${JSON.stringify(vibrations)}`);
-  const frameMs = await page.evaluate(() => Module.ccall('tamble_frame_ms', 'number', [], []));
-  console.log(`# last gameplay frame ${frameMs.toFixed(2)} ms`);
+  frameMs.sort((a, b) => a - b);
+  const at = (q) => frameMs[Math.min(frameMs.length - 1, Math.floor(q * frameMs.length))];
+  console.log(`# gameplay frame: median ${at(0.5).toFixed(2)} ms, 95th percentile ${at(0.95).toFixed(2)} ms ` +
+              `(${frameMs.length} samples)`);
 
   const shot = await page.screenshot();
   if (shots) fs.writeFileSync(path.join(shots, 'web-gameplay.png'), shot);
