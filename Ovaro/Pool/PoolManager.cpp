@@ -23,17 +23,19 @@ void PoolManager::StopAll() {
       continue;
     }
     engine::SceneObject& o = e->sceneObject();
-    if (!o.activeSelf()) continue;
     if (o.activeInHierarchy()) {
       e->transform().setParent(&transform(), true);
       o.setActive(false);  // its disable step deregisters it
     } else {
-      // Under an inactive parent its disable step has already run (or cannot run): turn the flag
-      // off first so the move wakes nothing, and drop the entry by hand.
+      // Off already (by its own flag, or under an inactive parent) while the list still holds it:
+      // its disable step ran when it could not deregister it. Turn the flag off first so the move
+      // wakes nothing, gather it all the same, and drop the entry by hand.
       o.setActive(false);
       e->transform().setParent(&transform(), true);
-      if (auto it = std::find(_runningPools.begin(), _runningPools.end(), running[k]); it != _runningPools.end())
+      if (auto it = std::find(_runningPools.begin(), _runningPools.end(), running[k]); it != _runningPools.end()) {
         _runningPools.erase(it);
+        --e->listed_;
+      }
     }
   }
 }
@@ -55,15 +57,26 @@ void PoolEvent::onEnable() {
     return;
   }
   manager->_runningPools.emplace_back(this);
+  ++listed_;
 }
 
 void PoolEvent::onDisable() {
   Ovaro::PoolManager* manager = Ovaro::PoolManager::instance.get();
   if (!manager || !manager->sceneObject().activeInHierarchy() || manager->sceneObject().destroyPending()) return;
   auto& running = manager->_runningPools;
-  auto it = std::find(running.begin(), running.end(), engine::Ref<PoolEvent>(this));
+  const engine::Ref<PoolEvent> me(this);
+  std::vector<engine::Ref<PoolEvent>>::iterator it;
+  if (listed_ == 1) {
+    // Listed once, so the first match is the only one: look from the end, where a copy handed out
+    // recently was appended (a list of thousands is not walked for it).
+    auto back = std::find(running.rbegin(), running.rend(), me);
+    it = back == running.rend() ? running.end() : std::prev(back.base());
+  } else {
+    it = std::find(running.begin(), running.end(), me);
+  }
   if (it == running.end()) return;
   running.erase(it);
+  --listed_;
   // The move waits for a later frame: re-parenting inside a disable step would reshape the
   // hierarchy that the deactivation is walking.
   engine::Ref<engine::Transform> self(transform());
@@ -72,8 +85,13 @@ void PoolEvent::onDisable() {
     engine::Transform* t = self.get();
     Ovaro::PoolManager* m = owner.get();
     if (!t || !m) return;
-    // Handed out again before the move: it belongs to its new user now, so leave it where it is.
-    if (t->sceneObject().activeSelf()) return;
+    engine::SceneObject& o = t->sceneObject();
+    // Live again before the move (handed out anew, or its parent back on): it belongs to its user
+    // now, so leave it where it is.
+    if (o.activeInHierarchy()) return;
+    // Taken away with an inactive parent, its own flag is still on: turn it off so that the copy is
+    // back in its pool (handed out again, not re-listed by the move under an active manager).
+    o.setActive(false);
     t->setParent(&m->transform(), false);
   });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "Ovaro/Pool/Pool.h"
@@ -197,6 +198,52 @@ TEST_F(PoolTest, GetPoolHandsOutTheFirstInactiveCopyAndGrowsAnExhaustedPoolByOne
   EXPECT_EQ(copies(PoolList::DragonBullet).size(), 1u);
 }
 
+// A take looks only at copies known to be free; whatever puts copies back or takes them out behind
+// its back (their owners, CollectPool, DisableAll, a parent, growth), it must hand out the copy
+// that the scan for the first inactive one picks.
+TEST_F(PoolTest, EveryTakeHandsOutTheCopyTheScanForTheFirstInactiveOnePicks) {
+  table({{"FloatingEgg", 40, egg}, {"DragonBullet", 5, egg}});
+  wakeManager();
+  auto& eggs = copies(PoolList::FloatingEgg);
+  SceneObject& holder = world->make("Holder");
+  std::mt19937 rng(5);
+  auto scanPick = [&]() -> SceneObject* {
+    for (auto& c : eggs)
+      if (!c->activeSelf()) return c.get();
+    return nullptr;
+  };
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    SceneObject& some = *eggs[rng() % eggs.size()];
+    switch (rng() % 9) {
+      case 0: some.setActive(false); break;  // its owner puts it back
+      case 1: some.setActive(true); break;   // taken out by hand
+      case 2: Pool::CollectPool<Probe>(PoolList::FloatingEgg, 5, [](Probe&) { return false; }); break;
+      case 3:
+        if (step % 50 == 3) Pool::DisableAll();
+        break;
+      case 4: some.transform().setParent(rng() % 2 ? &holder.transform() : nullptr); break;
+      case 5: Pool::GetPool<Probe>(PoolList::DragonBullet, true); break;
+      default: {
+        SceneObject* expected = scanPick();
+        bool active = rng() % 4 != 0;
+        size_t before = eggs.size();
+        Probe* p = Pool::GetPool<Probe>(PoolList::FloatingEgg, active);
+        ASSERT_NE(p, nullptr);
+        if (expected) {
+          ASSERT_EQ(&p->sceneObject(), expected);
+          ASSERT_EQ(eggs.size(), before);
+          ASSERT_EQ(p->sceneObject().activeSelf(), active);
+        } else {
+          ASSERT_EQ(eggs.size(), before + 1) << "exhausted: grows by one";
+          ASSERT_EQ(&p->sceneObject(), eggs.back().get());
+        }
+      }
+    }
+    if (step % 20 == 0) frames(1);
+  }
+}
+
 TEST_F(PoolTest, ACopyGoesBackByDeactivationAndAReissuedOneIsNotPulledAway) {
   table({{"FloatingEgg", 2, egg}});
   PoolManager& manager = wakeManager({10, 0, 0});
@@ -328,6 +375,51 @@ TEST_F(PoolTest, StopAllCopesWhenOneDeactivationDeregistersOthers) {
   EXPECT_EQ(child->position(), (Vector3{1, 0, 0}));
   EXPECT_NE(Pool::GetPool<Probe>(PoolList::FloatingEgg, true), nullptr);
   EXPECT_EQ(copies(PoolList::FloatingEgg).size(), 3u) << "all three came back, so nothing grows";
+}
+
+TEST_F(PoolTest, ACopyTakenAwayWithItsParentComesBackToItsPool) {
+  // Deactivating the holder deregisters the copy; a frame later it is under the manager, and back in
+  // its pool (its own flag off), so that it is handed out again instead of the pool growing.
+  table({{"FloatingEgg", 1, egg}});
+  PoolManager& manager = wakeManager({10, 0, 0});
+  frames(2);
+  SceneObject& holder = world->make("holder");
+  Transform* t = Pool::GetPool(PoolList::FloatingEgg, {0, 0, 0}, {});
+  t->setParent(&holder.transform(), false);
+  t->setLocalPosition({1, 2, 0});
+  ASSERT_EQ(manager.runningPools().size(), 1u);
+  holder.setActive(false);
+  EXPECT_TRUE(manager.runningPools().empty());
+  frames(2);
+  EXPECT_EQ(t->parent(), &manager.transform());
+  EXPECT_EQ(t->localPosition(), (Vector3{1, 2, 0})) << "the local placement is kept";
+  EXPECT_FALSE(t->sceneObject().activeInHierarchy());
+  EXPECT_TRUE(manager.runningPools().empty());
+  EXPECT_EQ(Pool::GetPool(PoolList::FloatingEgg, {0, 0, 0}, {}), t);
+  EXPECT_EQ(copies(PoolList::FloatingEgg).size(), 1u);
+}
+
+TEST_F(PoolTest, StopAllAlsoGathersListedCopiesThatAreAlreadyOff) {
+  // Deactivated while the manager was off, a copy stays listed (its disable step does nothing then).
+  table({{"FloatingEgg", 2, egg}});
+  PoolManager& manager = wakeManager({10, 0, 0});
+  frames(2);
+  SceneObject& elsewhere = world->make("elsewhere");
+  Transform* off = Pool::GetPool(PoolList::FloatingEgg, {3, 4, 0}, {});
+  Transform* on = Pool::GetPool(PoolList::FloatingEgg, {5, 6, 0}, {});
+  off->setParent(&elsewhere.transform(), true);
+  on->setParent(&elsewhere.transform(), true);
+  manager.sceneObject().setActive(false);
+  off->sceneObject().setActive(false);
+  manager.sceneObject().setActive(true);
+  ASSERT_EQ(manager.runningPools().size(), 2u);
+  manager.StopAll();
+  EXPECT_TRUE(manager.runningPools().empty());
+  for (Transform* t : {off, on}) {
+    EXPECT_FALSE(t->sceneObject().activeSelf());
+    EXPECT_EQ(t->parent(), &manager.transform());
+  }
+  EXPECT_EQ(off->position(), (Vector3{3, 4, 0})) << "the world placement is kept";
 }
 
 TEST_F(PoolTest, UnknownKeysFailWithKeyNotFoundAndHandOutNothing) {
