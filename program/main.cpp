@@ -10,6 +10,7 @@
 
 #include "app/PolicyAutoplay.h"
 #include "backends/headless/Headless.h"
+#include "backends/headless/Options.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlatformPrefs.h"
 #include "engine/app/Random.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
       ->needs(autoplayFlag);
   cli.add_option("--script", opt.script, "Timed inputs from a file (see the README)")->check(CLI::ExistingFile);
   cli.add_flag("--events", opt.events, "Print a JSON-lines transcript of what the game did");
-  cli.add_option("--data-dir", opt.dataDir, "Folder for save files");
+  CLI::Option* dataDir = cli.add_option("--data-dir", opt.dataDir, "Folder for save files");
   cli.add_option("--seed", opt.seed, "Seed of the random generator");
   cli.add_option("--seconds", opt.seconds, "Headless: how long to run, in simulated seconds")->check(CLI::PositiveNumber);
   cli.add_option("--fps", opt.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
@@ -64,6 +65,20 @@ int main(int argc, char** argv) {
   cli.add_flag("--quiet", opt.quiet, "Print no log lines");
   CLI11_PARSE(cli, argc, argv);
 
+  // Values the option parser lets through but a run cannot use: NaN and numbers past a run's
+  // counters, an empty folder name (which would silently mean the default folder), preferences the
+  // store cannot hold as given. All are refused before anything is written.
+  std::vector<backends::PrefSetting> prefs;
+  try {
+    if (dataDir->count() > 0 && opt.dataDir.empty())
+      throw backends::UsageError("--data-dir needs a folder name; leave the flag out for the default folder");
+    backends::checkRunOptions(opt);
+    for (const std::string& kv : opt.prefs) prefs.push_back(backends::parsePref(kv));
+  } catch (const backends::UsageError& e) {
+    std::cerr << "tamble: " << e.what() << "\n";
+    return 2;
+  }
+
   engine::DebugLog::addSink(std::make_shared<engine::ConsoleLogSink>(!opt.quiet && isatty(fileno(stderr))));
   if (opt.quiet) engine::DebugLog::clearSinks();
   engine::Assets::setRoot(findAssets());
@@ -75,23 +90,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     });
   }
-  for (const std::string& kv : opt.prefs) {
-    size_t eq = kv.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      std::cerr << "tamble: --pref takes KEY=VALUE, got '" << kv << "'\n";
-      return 2;
-    }
-    std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
-    char* end = nullptr;
-    long i = std::strtol(value.c_str(), &end, 10);
-    if (!value.empty() && *end == '\0') {
-      engine::PlatformPrefs::setInt(key, static_cast<int>(i));
-    } else if (float f = std::strtof(value.c_str(), &end); !value.empty() && *end == '\0') {
-      engine::PlatformPrefs::setFloat(key, f);
-    } else {
-      engine::PlatformPrefs::setString(key, value);
-    }
-  }
+  for (const backends::PrefSetting& p : prefs) backends::applyPref(p);
 
   (void)haveDisplay;
   if (auto mode = adservice::parseMode(opt.ads)) adservice::setMode(*mode);
