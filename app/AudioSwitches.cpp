@@ -10,8 +10,14 @@ ENGINE_TYPE(AudioSwitches, "AudioSwitches");
 using Ovaro::Audio;
 
 namespace {
-void show(const engine::Ref<engine::ui::Text>& label, const engine::Ref<engine::ui::Image>& icon, const char* what,
-          bool on) {
+void show(const engine::Ref<engine::ui::Text>& label, const engine::Ref<engine::ui::Image>& icon,
+          const ToggleLook& look, const char* what, bool on) {
+  if (look.track) {
+    // The switch says on or off; the label names what it switches.
+    if (engine::ui::Text* t = label.get()) t->text = what;
+    look.show(on);
+    return;
+  }
   if (engine::ui::Text* t = label.get()) t->text = std::string(what) + (on ? ": on" : ": off");
   if (engine::ui::Image* i = icon.get()) i->color.a = on ? 1.0f : 0.35f;
 }
@@ -28,6 +34,8 @@ void AudioSwitches::describe(engine::meta::TypeBuilder<AudioSwitches>& t) {
       .field("musicLabel", &AudioSwitches::musicLabel)
       .field("soundIcon", &AudioSwitches::soundIcon)
       .field("musicIcon", &AudioSwitches::musicIcon)
+      .field("soundLook", &AudioSwitches::soundLook)
+      .field("musicLook", &AudioSwitches::musicLook)
       .method("OnClick_Sound", &AudioSwitches::OnClick_Sound)
       .method("OnClick_Music", &AudioSwitches::OnClick_Music);
 }
@@ -66,5 +74,5 @@ void AudioSwitches::OnClick_Music() {
   engine::Transcript::emit("switch", {{"music", Audio::Data::instance().enableMusic}});
 }
 
-void AudioSwitches::ShowSound(bool on) { show(soundLabel, soundIcon, "Sound", on); }
-void AudioSwitches::ShowMusic(bool on) { show(musicLabel, musicIcon, "Music", on); }
+void AudioSwitches::ShowSound(bool on) { show(soundLabel, soundIcon, soundLook, "Sound", on); }
+void AudioSwitches::ShowMusic(bool on) { show(musicLabel, musicIcon, musicLook, "Music", on); }

@@ -7,13 +7,16 @@
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ToggleLook.h"
 
 class AudioSwitches : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Text> soundLabel;  // "Sound: on" / "Sound: off"
   engine::Ref<engine::ui::Text> musicLabel;  // "Music: on" / "Music: off"
-  engine::Ref<engine::ui::Image> soundIcon;  // dimmed while the switch is off
+  engine::Ref<engine::ui::Image> soundIcon;  // dimmed while the switch is off, unless it has a switch look
   engine::Ref<engine::ui::Image> musicIcon;
+  ToggleLook soundLook;  // the switch drawn on the button
+  ToggleLook musicLook;
 
   void OnClick_Sound();
   void OnClick_Music();

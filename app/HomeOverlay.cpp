@@ -11,16 +11,16 @@ void HomeOverlay::describe(engine::meta::TypeBuilder<HomeOverlay>& t) {
   t.field("homeButton", &HomeOverlay::homeButton).field("hiddenIn", &HomeOverlay::hiddenIn);
 }
 
-void HomeOverlay::onWake() {
-  ManagerSingleton<HomeOverlay>::onWake();
-  if (instance.get() != this) return;  // a copy, removed at the end of the frame
-  if (engine::SceneObject* b = homeButton.get())
-    engine::ui::EventSystem::current().mapKey(engine::Key::Escape, b->name());
-}
+void HomeOverlay::onWake() { ManagerSingleton<HomeOverlay>::onWake(); }
 
 void HomeOverlay::onTick() {
   engine::SceneObject* button = homeButton.get();
   if (!button) return;
+  // Its own button, not one found by name: the game's menus have home buttons of the same name that
+  // the back key must not press.
+  if (instance.get() == this && button->activeInHierarchy() &&
+      engine::World::current().input().keyPressed(engine::Key::Escape))
+    engine::ui::EventSystem::current().click(*button);
   engine::Scene& scene = engine::World::current().activeScene();
   // A new scene is always built while the old one still exists, so its address differs.
   if (&scene == seen_) return;

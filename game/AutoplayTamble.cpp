@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/GameControllerTamble.h"
 #include "game/NoteTamble.h"
+#include "game/PauseMenuTamble.h"
 #include "game/UIControllerTamble.h"
 
 namespace {
@@ -41,6 +42,11 @@ void AutoplayTamble::onTick() {
   // Nothing can be pressed under a full-screen ad, which stops the game's time.
   if (engine::Time::timeScale() == 0) return;
   if (!UIControllerTamble::Instance.alive()) return;
+  if (PauseMenuTamble::Instance.alive() && PauseMenuTamble::Instance->isOpen()) {
+    resumeWhenBack(*PauseMenuTamble::Instance);
+    return;
+  }
+  pauseSeenAt_ = -1;
   UIControllerTamble& ui = *UIControllerTamble::Instance;
   pressScreens(ui);
   if (GameControllerTamble::Instance.alive()) playLanes(*GameControllerTamble::Instance, ui);
@@ -70,6 +76,17 @@ void AutoplayTamble::pressScreens(UIControllerTamble& ui) {
   if (now - shownAt_ < reactionSeconds) return;
   waitingFor_.reset();
   engine::ui::EventSystem::current().click(*target);
+}
+
+void AutoplayTamble::resumeWhenBack(PauseMenuTamble& menu) {
+  // A player in another app presses nothing; back in the game, Resume after a moment of real time
+  // (the game's own time stands still under the menu).
+  if (inBackground_ || menu.counting()) return;
+  const double now = engine::Time::realtimeSinceStartup();
+  if (pauseSeenAt_ < 0) pauseSeenAt_ = now;
+  if (now - pauseSeenAt_ < reactionSeconds) return;
+  pauseSeenAt_ = -1;
+  menu.OnClick_Resume();
 }
 
 AutoplayTamble::Plan AutoplayTamble::plan(engine::SceneObject& note) {

@@ -14,6 +14,7 @@
 
 class GameControllerTamble;
 class UIControllerTamble;
+class PauseMenuTamble;
 
 class AutoplayTamble : public engine::Behaviour {
  public:
@@ -28,6 +29,7 @@ class AutoplayTamble : public engine::Behaviour {
 
  protected:
   void onTick() override;
+  void onAppPause(bool paused) override { inBackground_ = paused; }
 
  private:
   struct Plan {
@@ -36,6 +38,7 @@ class AutoplayTamble : public engine::Behaviour {
     bool tap = true;  // false: let the note rise to the end line
   };
   void pressScreens(UIControllerTamble& ui);
+  void resumeWhenBack(PauseMenuTamble& menu);
   void playLanes(GameControllerTamble& game, UIControllerTamble& ui);
   Plan plan(engine::SceneObject& note);
   float uniform(float lo, float hi);
@@ -45,4 +48,6 @@ class AutoplayTamble : public engine::Behaviour {
   std::vector<engine::Ref<engine::SceneObject>> notes_;  // scratch: the notes of this frame
   engine::Ref<engine::SceneObject> waitingFor_;
   double shownAt_ = 0;
+  double pauseSeenAt_ = -1;  // real time the open pause menu was first seen, -1: not seen
+  bool inBackground_ = false;
 };

@@ -15,6 +15,8 @@
 #include "engine/physics2d/DebugLines.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
+#include "game/ProgressTamble.h"
+#include "game/SettingsTamble.h"
 #include "game/UIControllerTamble.h"
 
 namespace {
@@ -138,6 +140,11 @@ void GameControllerTamble::Play() {
   PlayRecord& r = record();
   ++r.weeksBegun;
   if (week > r.highestWeek) r.highestWeek = week;
+  lastResult = WeekResultTamble{};
+  lastResult.week = week;
+  lastNewBest = false;
+  weekEnded_ = false;
+  ProgressTamble::instance().begun(week);
   gameEvent("week_begun", {{"week", week},
                            {"maxNote", w.maxNote},
                            {"timeNextNote", seconds(w.timeNextNote)},
@@ -189,10 +196,13 @@ void GameControllerTamble::CheckNextWeek() {
   engine::Json fields{{"week", week}};
   fields.update(score.weekFields());
   gameEvent("week_completed", fields);
+  const int played = week;
+  // After the last week the first one follows.
+  const int next = week + 1 >= static_cast<int>(listWeeks.size()) ? 0 : week + 1;
+  finishWeek(played, true, next);
   UIControllerTamble::Instance->ShowNextWeek();
   setState(GameState::PAUSE);
-  // After the last week the first one follows.
-  week = week + 1 >= static_cast<int>(listWeeks.size()) ? 0 : week + 1;
+  week = next;
   destroyNotes();
   SetAnimatorBackground(false);
 }
@@ -204,6 +214,7 @@ void GameControllerTamble::CheckLose() {
   engine::Json fields{{"week", week}};
   fields.update(score.weekFields());
   gameEvent("loss", fields);
+  finishWeek(week, false, 0);
   setState(GameState::GAMEOVER);
   week = 0;
   destroyNotes();
@@ -216,6 +227,29 @@ void GameControllerTamble::CheckLose() {
     NotesPass(0);
     NotesMiss(0);
   }));
+}
+
+void GameControllerTamble::finishWeek(int played, bool completed, int next) {
+  // Only a week that was begun has figures (the counter resets of a fresh scene end none).
+  if (lastResult.week != played || weekEnded_) return;
+  weekEnded_ = true;
+  lastResult.completed = completed;
+  lastResult.score = score.score;
+  lastResult.grade1 = score.passes[0];
+  lastResult.grade2 = score.passes[1];
+  lastResult.misses = score.misses;
+  lastResult.bestCombo = score.bestCombo;
+  lastResult.accuracy = static_cast<float>(score.accuracy());
+  lastNewBest = ProgressTamble::instance().ended(lastResult, next);
+}
+
+void GameControllerTamble::AbandonWeek() {
+  stopRoutine(spawner_);
+  spawner_ = {};
+  destroyNotes();
+  SetAnimatorBackground(false);
+  weekEnded_ = true;
+  setState(GameState::START);
 }
 
 void GameControllerTamble::SetAnimatorBackground(bool value) {
@@ -273,7 +307,8 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
   fields["score"] = score.score;
   fields["combo"] = score.combo;
   gameEvent("pass", fields);
-  Vibration::Vibrate(kPassVibrationMs);
+  // The player's setting decides; when off, not even a request reaches the platform.
+  if (SettingsTamble::instance().vibration) Vibration::Vibrate(kPassVibrationMs);
   Ovaro::Audio::Play(passCue(lane), 1);
   note->Pass();
   // These run even when the pass has just completed the week. Their resets are never cancelled.

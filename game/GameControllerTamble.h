@@ -16,6 +16,7 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/render/EnumNames.h"
 #include "engine/scene/Template.h"
+#include "game/ProgressTamble.h"
 #include "game/ScoreTamble.h"
 #include "game/TypeNote.h"
 #include "game/Week.h"
@@ -58,6 +59,11 @@ class GameControllerTamble : public engine::Behaviour {
   /// the week is completed or lost until the next one begins.
   ScoreTamble score;
 
+  /// The figures of the week in play, or of the week that ended last; whether that one set a new
+  /// best score for its week.
+  WeekResultTamble lastResult;
+  bool lastNewBest = false;
+
   // ---- properties: writing a counter runs its rule, then updates its slider ----
   [[nodiscard]] bool IsShowAds() const { return isShowAds; }
   /// Also switches the ad pacing on or off.
@@ -79,6 +85,9 @@ class GameControllerTamble : public engine::Behaviour {
   void CheckNextWeek();
   /// The loss rule, run by every write of NotesMiss.
   void CheckLose();
+  /// Drops the week in play (the pause menu's restart and home): its spawner stops, its notes go, and
+  /// no week runs (START) until the next Play().
+  void AbandonWeek();
 
   /// 0: no note at `position`; 1: a note on the middle ray; 2: a note on the lower or upper ray.
   /// Leaves the last ray's result in `hit`.
@@ -113,10 +122,13 @@ class GameControllerTamble : public engine::Behaviour {
   void spawnNote(float durationNote);
   void destroyNotes();
   void setState(GameState state);
+  /// Records the end of week `played` in the player's progress (once per Play()).
+  void finishWeek(int played, bool completed, int next);
 
   // The running spawner: a new week stops it, since a one-week table gives the next week the same
-  // index and state that the old spawner checks for.
+  // index and state that the old spawner checks for (and the pause menu's restart does just that).
   engine::RoutineHandle spawner_;
+  bool weekEnded_ = true;
 };
 
 const char* gameStateName(GameControllerTamble::GameState state);

@@ -9,7 +9,7 @@ double SettingsTamble::audioOffsetSeconds() const {
 void SettingsTamble::setAudioOffsetMs(int ms) { audioOffsetMs = std::clamp(ms, -kMaxAudioOffsetMs, kMaxAudioOffsetMs); }
 
 void SettingsTamble::describe(engine::meta::TypeBuilder<SettingsTamble>& t) {
-  t.field("audioOffsetMs", &SettingsTamble::audioOffsetMs);
+  t.field("audioOffsetMs", &SettingsTamble::audioOffsetMs).field("vibration", &SettingsTamble::vibration);
 }
 
 ENGINE_TYPE(SettingsTamble, "SettingsTamble");

@@ -15,6 +15,10 @@ class SettingsTamble : public Ovaro::Serializable<SettingsTamble> {
   /// is heard early. Set by the tap-along calibration or by hand; 0 by default.
   int audioOffsetMs = 0;
 
+  /// Whether a pass vibrates the phone; when off, no vibration request reaches the platform. The
+  /// switch saves the record the moment it changes, since a phone may kill the app before it quits.
+  bool vibration = true;
+
   /// The offset as the game applies it, in seconds, within ±kMaxAudioOffsetMs.
   [[nodiscard]] double audioOffsetSeconds() const;
   /// Stores `ms`, brought within ±kMaxAudioOffsetMs.

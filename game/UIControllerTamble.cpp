@@ -1,8 +1,13 @@
 #include "game/UIControllerTamble.h"
 
+#include <algorithm>
+#include <string>
+
 #include "Ovaro/Ads/AdAssignment.h"
+#include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
+#include "game/ProgressTamble.h"
 
 void UIControllerTamble::onStart() { Instance = this; }
 
@@ -11,6 +16,7 @@ void UIControllerTamble::OpenScreen(engine::SceneObject& screen) {
   // Opening the screen that is already open must not hide it.
   if (currentScreen.alive() && currentScreen.get() != &screen) currentScreen->setActive(false);
   currentScreen = &screen;
+  if (&screen == homeScreen.get()) ShowProgress();
   gameEvent("screen", {{"name", screen.name()}});
 }
 
@@ -29,14 +35,45 @@ void UIControllerTamble::HidenNextWeek() {
 
 void UIControllerTamble::OnClick_Start() {
   OpenScreen(*inGameScreen);
-  tapToPlayPanel->setActive(true);
-  gameEvent("panel", {{"name", tapToPlayPanel->name()}});
+  showTapToPlay();
+}
+
+void UIControllerTamble::OnClick_Continue() {
+  GameControllerTamble& game = *GameControllerTamble::Instance;
+  const int weeks = static_cast<int>(game.listWeeks.size());
+  // A record from a longer week table than this build's goes on from its last week.
+  game.week = std::clamp(ProgressTamble::instance().furthestWeek, 0, std::max(weeks - 1, 0));
+  OpenScreen(*inGameScreen);
+  showTapToPlay();
+}
+
+void UIControllerTamble::ShowProgress() {
+  const ProgressTamble& p = ProgressTamble::instance();
+  const int weeks = GameControllerTamble::Instance.alive()
+                        ? static_cast<int>(GameControllerTamble::Instance->listWeeks.size())
+                        : p.furthestWeek + 1;
+  const int week = std::clamp(p.furthestWeek, 0, std::max(weeks - 1, 0));
+  if (continueButton) continueButton->setActive(p.hasProgress());
+  if (continueLabel) continueLabel->text = "Continue: Week " + std::to_string(week);
+  if (bestText) {
+    int best = 0;
+    for (const WeekBestTamble& w : p.weeks) best = std::max(best, w.bestScore);
+    bestText->text = p.hasProgress() || best > 0
+                         ? "Furthest: Week " + std::to_string(week) + "   Best score: " + std::to_string(best)
+                         : "";
+  }
 }
 
 void UIControllerTamble::OnClick_NextWeek() {
   AdAssignment::ShowAds();
   HidenNextWeek();
+  showTapToPlay();
+}
+
+void UIControllerTamble::showTapToPlay() {
   tapToPlayPanel->setActive(true);
+  if (nextPlayText && GameControllerTamble::Instance.alive())
+    nextPlayText->text = "Week " + std::to_string(GameControllerTamble::Instance->week) + " is next";
   gameEvent("panel", {{"name", tapToPlayPanel->name()}});
 }
 
@@ -49,14 +86,22 @@ void UIControllerTamble::OnClick_Restart() {
   AdAssignment::ShowAds();
   ++engine::World::current().service<PlayRecord>().restarts;
   OpenScreen(*inGameScreen);
-  tapToPlayPanel->setActive(true);
-  gameEvent("panel", {{"name", tapToPlayPanel->name()}});
+  showTapToPlay();
 }
 
-void UIControllerTamble::OnClick_Left() { GameControllerTamble::Instance->RaycastLeft(); }
-void UIControllerTamble::OnClick_Up() { GameControllerTamble::Instance->RaycastUp(); }
-void UIControllerTamble::OnClick_Down() { GameControllerTamble::Instance->RaycastDown(); }
-void UIControllerTamble::OnClick_Right() { GameControllerTamble::Instance->RaycastRight(); }
+// A pause stops the notes under the menu; a lane key pressed then must not pass one.
+void UIControllerTamble::OnClick_Left() {
+  if (!engine::Time::paused()) GameControllerTamble::Instance->RaycastLeft();
+}
+void UIControllerTamble::OnClick_Up() {
+  if (!engine::Time::paused()) GameControllerTamble::Instance->RaycastUp();
+}
+void UIControllerTamble::OnClick_Down() {
+  if (!engine::Time::paused()) GameControllerTamble::Instance->RaycastDown();
+}
+void UIControllerTamble::OnClick_Right() {
+  if (!engine::Time::paused()) GameControllerTamble::Instance->RaycastRight();
+}
 
 engine::Ref<engine::SceneObject> UIControllerTamble::laneButton(TypeNote lane) const {
   switch (lane) {
@@ -90,12 +135,17 @@ void UIControllerTamble::describe(engine::meta::TypeBuilder<UIControllerTamble>&
       .field("noteMiss", &U::noteMiss)
       .field("notePass", &U::notePass)
       .field("weekText", &U::weekText)
+      .field("continueButton", &U::continueButton)
+      .field("continueLabel", &U::continueLabel)
+      .field("bestText", &U::bestText)
+      .field("nextPlayText", &U::nextPlayText)
       .method("ShowNextWeek", &U::ShowNextWeek)
       .method("HidenNextWeek", &U::HidenNextWeek)
       .method("OnClick_Start", &U::OnClick_Start)
       .method("OnClick_NextWeek", &U::OnClick_NextWeek)
       .method("OnClick_TapToPlay", &U::OnClick_TapToPlay)
       .method("OnClick_Restart", &U::OnClick_Restart)
+      .method("OnClick_Continue", &U::OnClick_Continue)
       .method("OnClick_Left", &U::OnClick_Left)
       .method("OnClick_Up", &U::OnClick_Up)
       .method("OnClick_Down", &U::OnClick_Down)

@@ -33,6 +33,11 @@ class UIControllerTamble : public engine::Behaviour {
   engine::Ref<engine::ui::Slider> notePass;  // value NotesPass, maximum the week's maxNote
   engine::Ref<engine::ui::Text> weekText;    // "Week " and the 0-based week index
 
+  engine::Ref<engine::SceneObject> continueButton;  // shown on the home screen when there is progress
+  engine::Ref<engine::ui::Text> continueLabel;      // "Continue: Week N"
+  engine::Ref<engine::ui::Text> bestText;           // the home screen's line on the furthest week and best
+  engine::Ref<engine::ui::Text> nextPlayText;       // on the tap-to-play panel: the week about to be played
+
   /// Shows `screen`, then hides the screen opened before it.
   void OpenScreen(engine::SceneObject& screen);
   [[nodiscard]] engine::SceneObject* CurrentScreen() const { return currentScreen.get(); }
@@ -44,6 +49,10 @@ class UIControllerTamble : public engine::Behaviour {
   void OnClick_NextWeek();
   void OnClick_TapToPlay();
   void OnClick_Restart();
+  /// Plays on from the furthest week the player has reached.
+  void OnClick_Continue();
+  /// Fills the home screen's continue button and best line from the player's progress.
+  void ShowProgress();
   void OnClick_Left();
   void OnClick_Up();
   void OnClick_Down();
@@ -56,4 +65,7 @@ class UIControllerTamble : public engine::Behaviour {
 
  protected:
   void onStart() override;
+
+ private:
+  void showTapToPlay();
 };

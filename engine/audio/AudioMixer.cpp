@@ -96,7 +96,8 @@ bool AudioMixer::playOneShot(AudioChannel ch, const std::shared_ptr<const AudioC
       {ch.index, ch.generation, channels_[ch.index].cut.load(std::memory_order_relaxed), clip.get(), scale, priority});
 }
 
-void AudioMixer::play(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, int priority) {
+void AudioMixer::play(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, int priority,
+                      double startSeconds) {
   if (!valid(ch) || !clip) return;
   retain(clip);
   MainSide& m = main_[ch.index];
@@ -104,6 +105,7 @@ void AudioMixer::play(AudioChannel ch, const std::shared_ptr<const AudioClip>& c
   Channel& c = channels_[ch.index];
   c.ownClip.store(clip.get(), std::memory_order_relaxed);
   c.ownPriority.store(priority, std::memory_order_relaxed);
+  c.ownStart.store(std::isfinite(startSeconds) && startSeconds > 0 ? startSeconds : 0.0, std::memory_order_relaxed);
   c.ownRequest.store(++m.seq << 1 | 1, std::memory_order_release);
 }
 
@@ -188,6 +190,7 @@ void AudioMixer::applyOwnRequests() noexcept {
     if (request == appliedOwn_[i]) continue;
     const AudioClip* clip = c.ownClip.load(std::memory_order_relaxed);
     int priority = c.ownPriority.load(std::memory_order_relaxed);
+    const double startSeconds = c.ownStart.load(std::memory_order_relaxed);
     if (c.ownRequest.load(std::memory_order_acquire) != request) continue;  // changing right now: next block
     appliedOwn_[i] = request;
     const uint64_t seq = request >> 1;
@@ -216,6 +219,18 @@ void AudioMixer::applyOwnRequests() noexcept {
     }
     v->seq = seq;
     ownVoice_[i] = static_cast<int>(v - voices_.data());
+    if (startSeconds > 0 && clip) {
+      const double at = startSeconds * clip->sampleRate();
+      const auto length = static_cast<double>(clip->frames());
+      if (c.loop.load(std::memory_order_relaxed) && length > 0) {
+        v->pos = std::fmod(at, length);
+      } else if (at < length) {
+        v->pos = at;
+      } else {  // past the end of a clip that does not loop: over before it began
+        endVoice(*v);
+        continue;
+      }
+    }
     c.ownAck.store(seq << 1 | 1, std::memory_order_release);
   }
 }

@@ -55,9 +55,10 @@ class AudioMixer {
   /// Plays `clip` once at `volumeScale` beside whatever the channel already plays. The mixer keeps
   /// the clip alive from here on. Returns false when the request could not be queued.
   bool playOneShot(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, float volumeScale, int priority);
-  /// Starts (or restarts from the beginning) the channel's own clip. Own-clip requests are state,
-  /// not queued: only the latest one counts, and none is ever refused.
-  void play(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, int priority);
+  /// Starts (or restarts) the channel's own clip, `startSeconds` into it (wrapped round the clip
+  /// when the channel loops; a clip that does not loop and starts past its end plays nothing).
+  /// Own-clip requests are state, not queued: only the latest one counts, and none is ever refused.
+  void play(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, int priority, double startSeconds = 0);
   /// Stops the channel's own clip; one-shots play on.
   void stop(AudioChannel ch);
   /// Stops the own clip and every one-shot of the channel.
@@ -99,6 +100,7 @@ class AudioMixer {
     std::atomic<uint64_t> ownRequest{0};  // seq << 1 | play, written by the main thread
     std::atomic<const AudioClip*> ownClip{nullptr};
     std::atomic<int> ownPriority{128};
+    std::atomic<double> ownStart{0};  // seconds into the clip
     std::atomic<uint64_t> ownAck{0};  // seq << 1 | playing, written by the render thread
   };
   struct Voice {

@@ -32,7 +32,7 @@ void AudioSource::describe(meta::TypeBuilder<AudioSource>& t) {
       .field("stereoPan", &AudioSource::stereoPan_)
       .field("spatialBlend", &AudioSource::spatialBlend_)
       .field("reverbZoneMix", &AudioSource::reverbZoneMix_)
-      .method("Play", &AudioSource::play)
+      .method("Play", static_cast<void (AudioSource::*)()>(&AudioSource::play))
       .method("Stop", &AudioSource::stop);
 }
 
@@ -120,7 +120,7 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& clip, float volu
   system_->mixer().playOneShot(channel_, clip, volumeScale, priority_);
 }
 
-void AudioSource::play() {
+void AudioSource::play(double startSeconds) {
   awakePending_ = false;
   if (!clip_) {
     DebugLog::warning("AudioSource on '" + name() + "': play without a clip");
@@ -128,7 +128,7 @@ void AudioSource::play() {
   }
   if (!ready("play")) return;
   system_->request({AudioRequest::Kind::Play, name(), clip_->name, volume_, mute_});
-  system_->mixer().play(channel_, clip_, priority_);
+  system_->mixer().play(channel_, clip_, priority_, startSeconds);
 }
 
 void AudioSource::stop() {

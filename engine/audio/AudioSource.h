@@ -60,7 +60,10 @@ class AudioSource final : public Component {
   /// already plays (quick cues overlap).
   void playOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
   /// Plays the source's own clip from the start (looping when `loop` is set).
-  void play();
+  void play() { play(0.0); }
+  /// Plays the source's own clip from `startSeconds` into it (wrapped round it when looping): music
+  /// that must join a beat already under way.
+  void play(double startSeconds);
   /// Stops the source's own clip; one-shots play out.
   void stop();
   /// Whether the source's own clip is playing.

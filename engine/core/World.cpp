@@ -23,6 +23,12 @@ double Time::time() { return World::current().time().scaledTime; }
 double Time::realtimeSinceStartup() { return World::current().time().realTime; }
 float Time::timeScale() { return World::current().time().timeScale; }
 void Time::setTimeScale(float scale) { World::current().time().timeScale = scale < 0 ? 0 : scale; }
+bool Time::paused() { return World::current().time().paused; }
+void Time::setPaused(bool paused) { World::current().time().paused = paused; }
+bool Time::running() {
+  const TimeState& t = World::current().time();
+  return !t.paused && t.timeScale > 0;
+}
 float Time::fixedDeltaTime() { return World::current().time().fixedDeltaTime; }
 uint64_t Time::frameCount() { return World::current().time().frameCount; }
 
@@ -697,7 +703,7 @@ void World::frame() {
   ++time_.frameCount;
   time_.realTime = now;
   time_.realDeltaTime = static_cast<float>(stepped);
-  double scaled = stepped * time_.timeScale;
+  double scaled = time_.paused ? 0.0 : stepped * time_.timeScale;
   time_.deltaTime = static_cast<float>(scaled);
   time_.scaledTime += scaled;
   routines_.setNow(time_.scaledTime, time_.realTime, time_.frameCount);

@@ -1,5 +1,10 @@
 #include "engine/time/RoutineScheduler.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -71,6 +76,7 @@ void RoutineScheduler::resume(uint32_t slot) {
   h.resume();
   r = &records_[slot];  // the routine may have started others and grown the table
   r->running = false;
+  r->resumedByTimer = false;
   if (h.done() || r->cancelled) finish(slot);
 }
 
@@ -108,12 +114,24 @@ void RoutineScheduler::stop(RoutineHandle handle) {
   finish(handle.slot);
 }
 
+double RoutineScheduler::authoredSeconds(double seconds) {
+  if (!std::isfinite(seconds)) return seconds;
+  const auto f = static_cast<float>(seconds);
+  if (static_cast<double>(f) != seconds) return seconds;
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text - 1, f);  // the shortest form that reads back as f
+  if (ec != std::errc{}) return seconds;
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
+
 void RoutineScheduler::waitSeconds(Routine::Handle h, double seconds, bool real) {
   RoutineHandle self = h.promise().self;
   Record& r = records_[self.slot];
   r.wait = Wait::Timer;
   r.frame = frame_;
-  double due = (real ? realNow_ : scaledNow_) + seconds;
+  const bool chained = r.resumedByTimer && r.resumedReal == real;
+  double due = (chained ? r.resumedDue : real ? realNow_ : scaledNow_) + authoredSeconds(seconds);
   (real ? real_ : scaled_).push({due, frame_, self.slot, self.generation});
 }
 
@@ -143,7 +161,7 @@ void RoutineScheduler::waitRoutine(Routine::Handle h, RoutineHandle other) {
   custom_.push_back(self);
 }
 
-void RoutineScheduler::drainHeap(Heap& heap, double now, uint64_t frame) {
+void RoutineScheduler::drainHeap(Heap& heap, double now, uint64_t frame, bool real) {
   dueScratch_.clear();
   while (!heap.empty() && heap.top().due <= now + kEpsilon) {
     dueScratch_.push_back(heap.top());
@@ -156,14 +174,17 @@ void RoutineScheduler::drainHeap(Heap& heap, double now, uint64_t frame) {
       heap.push(t);  // began this frame: it goes on from the next one
       continue;
     }
+    r->resumedDue = t.due;
+    r->resumedByTimer = true;
+    r->resumedReal = real;
     resume(t.slot);
   }
 }
 
 void RoutineScheduler::resumeDue(double scaledNow, double realNow, uint64_t frame) {
   setNow(scaledNow, realNow, frame);
-  drainHeap(scaled_, scaledNow, frame);
-  drainHeap(real_, realNow, frame);
+  drainHeap(scaled_, scaledNow, frame, false);
+  drainHeap(real_, realNow, frame, true);
 
   listScratch_.clear();
   listScratch_.swap(framed_);

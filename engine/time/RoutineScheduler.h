@@ -34,6 +34,11 @@ class RoutineScheduler {
   /// Resumes every routine whose wait is over. Called once per frame by the world.
   void resumeDue(double scaledNow, double realNow, uint64_t frame);
 
+  /// The length a wait of `seconds` stands for. A value that is exactly a float was most likely
+  /// authored as one (1.1f widens to 1.10000002384): it is taken as the shortest decimal that float
+  /// is written as, so an authored 1.1 s ends on the frame 1.1 s says. Other values are kept.
+  [[nodiscard]] static double authoredSeconds(double seconds);
+
   // Used by the awaiters.
   void waitSeconds(Routine::Handle h, double seconds, bool real);
   void waitFrame(Routine::Handle h);
@@ -59,6 +64,12 @@ class RoutineScheduler {
     bool running = false;
     bool cancelled = false;
     uint64_t frame = 0;  // frame in which the wait began
+    // While a step resumed by a timer runs: when that timer was due, and on which clock. A wait
+    // begun in that step counts from there, so a chain of waits keeps its authored rhythm instead
+    // of gaining the part of a frame by which each one ended late.
+    double resumedDue = 0;
+    bool resumedByTimer = false;
+    bool resumedReal = false;
     CustomWait* custom = nullptr;
     RoutineHandle other;
   };
@@ -74,7 +85,7 @@ class RoutineScheduler {
   const Record* find(RoutineHandle h) const;
   void resume(uint32_t slot);
   void finish(uint32_t slot);
-  void drainHeap(Heap& heap, double now, uint64_t frame);
+  void drainHeap(Heap& heap, double now, uint64_t frame, bool real);
 
   std::vector<Record> records_;
   std::vector<uint32_t> free_;

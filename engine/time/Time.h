@@ -11,6 +11,9 @@ struct TimeState {
   float deltaTime = 0;      // scaled seconds since the previous frame (fixed step inside fixed ticks)
   float realDeltaTime = 0;  // real seconds since the previous frame
   float timeScale = 1;
+  // The game's own pause, kept apart from the time scale: an ad that writes the scale back to 1
+  // must not end a pause, and ending a pause must not undo an ad's 0.
+  bool paused = false;
   float fixedDeltaTime = 0.02f;
   float maximumDeltaTime = 1.0f / 3.0f;  // a stalled frame never moves the game further than this
   uint64_t frameCount = 0;
@@ -26,6 +29,11 @@ class Time {
   [[nodiscard]] static float timeScale();
   /// 0 stops scaled time (game waits and motion), 1 is normal speed.
   static void setTimeScale(float scale);
+  /// Stops scaled time (as a scale of 0 does) without touching the time scale.
+  [[nodiscard]] static bool paused();
+  static void setPaused(bool paused);
+  /// Whether scaled time runs: not paused and a scale above 0.
+  [[nodiscard]] static bool running();
   [[nodiscard]] static float fixedDeltaTime();
   [[nodiscard]] static uint64_t frameCount();
 };

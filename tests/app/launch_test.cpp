@@ -95,7 +95,7 @@ TEST_F(LaunchTest, TheFirstLaunchAsksOnceAndLaterLaunchesGoStraightHome) {
   EXPECT_EQ(active(), "MHome");
   run(1.5);  // the game's start routine opens the home screen
   EXPECT_TRUE(shown("Start Button"));
-  EXPECT_TRUE(shown("Demo Button"));
+  EXPECT_FALSE(find("Demo Button")) << "the framework demo is a developer's scene, not a home button";
   EXPECT_EQ(events("scene"), (std::vector<std::string>{"Loader", "MHome"}));
   EXPECT_TRUE(Loader::instance.alive());
   EXPECT_TRUE(Audio::soundEffect.alive()) << "the loader scene's initiators live on";
@@ -118,7 +118,7 @@ TEST_F(LaunchTest, WithoutAnAcceptanceTheLoaderKeepsAsking) {
   EXPECT_EQ(active(), "Loader");
 }
 
-TEST_F(LaunchTest, TheHomeScreenOffersSettingsAndTheDemoAndTheDemoLeadsBack) {
+TEST_F(LaunchTest, TheHomeScreenOffersSettingsAndADeveloperKeyLeadsToTheDemoAndBack) {
   launch();
   accept();
   run(3.5);
@@ -127,25 +127,26 @@ TEST_F(LaunchTest, TheHomeScreenOffersSettingsAndTheDemoAndTheDemoLeadsBack) {
   ASSERT_TRUE(click("Settings Button"));
   EXPECT_TRUE(shown("Settings Panel"));
   frames(1);  // its buttons start
-  EXPECT_EQ(find("Sound Toggle Label")->get<engine::ui::Text>()->text, "Sound: on");
+  EXPECT_EQ(find("Sound Toggle State")->get<engine::ui::Text>()->text, "On");
   ASSERT_TRUE(click("Sound Toggle"));
   EXPECT_FALSE(Audio::Data::instance().enableSound);
   EXPECT_TRUE(Audio::soundEffect->mute());
-  EXPECT_EQ(find("Sound Toggle Label")->get<engine::ui::Text>()->text, "Sound: off");
+  EXPECT_EQ(find("Sound Toggle State")->get<engine::ui::Text>()->text, "Off");
   ASSERT_TRUE(click("Music Toggle"));
   EXPECT_TRUE(Audio::backgroundMusic->mute());
-  EXPECT_EQ(find("Music Toggle Label")->get<engine::ui::Text>()->text, "Music: off");
+  EXPECT_EQ(find("Music Toggle State")->get<engine::ui::Text>()->text, "Off");
   ASSERT_TRUE(click("Close Button"));
   EXPECT_FALSE(shown("Settings Panel"));
   EXPECT_TRUE(shown("Start Button"));
 
   run(31 - world->time().realTime);  // past the first ad interval
-  size_t before = adsShown();
-  ASSERT_TRUE(click("Demo Button"));
-  EXPECT_TRUE(shown("Loading Panel"));
-  EXPECT_EQ(adsShown(), before + 1) << "the move asks for a paced ad as its load begins";
   EXPECT_FALSE(shown("Home Button")) << "home has no way home";
-  run(10);  // the ad stops the game's clock; the load goes on behind it
+  auto pressF2 = [this] {
+    world->input().queue(engine::KeyEvent{engine::Key::F2, true});  // the developers' key
+    world->input().queue(engine::KeyEvent{engine::Key::F2, false});
+  };
+  pressF2();
+  run(10);
   EXPECT_EQ(active(), "FrameworkDemo");
   EXPECT_TRUE(shown("Home Button"));
 
@@ -154,7 +155,7 @@ TEST_F(LaunchTest, TheHomeScreenOffersSettingsAndTheDemoAndTheDemoLeadsBack) {
   EXPECT_EQ(active(), "MHome");
   frames(1);
   EXPECT_FALSE(shown("Home Button"));
-  ASSERT_TRUE(click("Demo Button"));
+  pressF2();
   run(10);
   ASSERT_EQ(active(), "FrameworkDemo");
   world->input().queue(engine::KeyEvent{engine::Key::Escape, true});  // the phone's back key
@@ -164,7 +165,7 @@ TEST_F(LaunchTest, TheHomeScreenOffersSettingsAndTheDemoAndTheDemoLeadsBack) {
   EXPECT_EQ(events("scene"),
             (std::vector<std::string>{"Loader", "MHome", "FrameworkDemo", "MHome", "FrameworkDemo", "MHome"}));
   run(1.5);
-  EXPECT_EQ(find("Sound Toggle Label")->get<engine::ui::Text>()->text, "Sound: off") << "the switches hold";
+  EXPECT_EQ(find("Sound Toggle State")->get<engine::ui::Text>()->text, "Off") << "the switches hold";
   EXPECT_TRUE(Audio::backgroundMusic->mute());
 
   secondLaunch();

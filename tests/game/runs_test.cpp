@@ -3,6 +3,8 @@
 // preference.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Ovaro/Ads/AdAssignment.h"
 #include "engine/app/PlatformPrefs.h"
 #include "engine/audio/AudioSystem.h"
@@ -105,6 +107,9 @@ TEST_F(RunsTest, AWeakBotLosesRestartsAndPlaysOn) {
 TEST_F(RunsTest, TheSameSeedPlaysTheSameGameWhetherOrNotTheUnheardSoundIsMixed) {
   auto play = [&](uint64_t seed, bool mix) {
     engine::Random::seed(seed);
+    // Each play as a first launch: the progress kept by an earlier one (a best to beat) would show.
+    world.reset();
+    for (const auto& f : std::filesystem::directory_iterator(dataDir.path())) std::filesystem::remove_all(f.path());
     relaunch();
     auto* device = world->service<engine::AudioSystem>().headless();
     EXPECT_NE(device, nullptr);

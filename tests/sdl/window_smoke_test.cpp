@@ -24,6 +24,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/GameControllerTamble.h"
+#include "game/PauseMenuTamble.h"
 #include "game/NoteTamble.h"
 #include "game/Runs.h"
 #include "game/UIControllerTamble.h"
@@ -172,11 +173,15 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
     bool clickedStart = false, pressedSpace = false, closed = false;
     bool lostFocus = false, checkedFreeze = false, frozeWhileAway = false;
     bool resized = false, letterboxed = false, clickedLane = false;
+    int arrows = 0;
+    bool resumed = false, escaped = false, resumedAgain = false;
+    float drift = 0;  // how far any note moved while the pause menu or its countdown showed
+    std::vector<std::pair<engine::Ref<engine::SceneObject>, float>> heldAt;
     int laneClicked = -1;
     uint64_t awayAtFrame = 0;
     double awayAt = 0;
     std::vector<engine::Ref<engine::SceneObject>> tapped;
-    double quitAt = 9.0;
+    double quitAt = 17.0;
   } player;
   backends::RunOptions opts;
   opts.scene = "scenes/MHome.json";
@@ -229,6 +234,37 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
         player.checkedFreeze = true;
         player.frozeWhileAway = world.time().frameCount - player.awayAtFrame <= 3;
       }
+      // Back in the game, the pause menu waits: the player walks the focus with an arrow and presses
+      // Enter on Resume; later Escape opens the menu again and Enter resumes from it.
+      PauseMenuTamble* menu = PauseMenuTamble::Instance.get();
+      if (menu && menu->isOpen()) {
+        if (player.heldAt.empty())
+          for (engine::Transform* c : game.noteParent->children())
+            player.heldAt.emplace_back(c->sceneObject(), c->position().y);
+        for (auto& [note, y] : player.heldAt)
+          if (note.alive()) player.drift = std::max(player.drift, std::abs(note->transform().position().y - y));
+      } else {
+        player.heldAt.clear();
+      }
+      // The first arrow shows the focus on Resume, the second moves it to Restart, the third back.
+      if (player.lostFocus && player.arrows < 2 && t > player.awayAt + 1.0 + 0.15 * player.arrows) {
+        ++player.arrows;
+        tapKey(SDL_SCANCODE_DOWN);
+      }
+      if (player.arrows == 2 && !player.resumed && t > player.awayAt + 1.5) {
+        player.resumed = true;
+        tapKey(SDL_SCANCODE_UP);
+        tapKey(SDL_SCANCODE_RETURN);
+      }
+      if (player.resumed && !player.escaped && t > player.awayAt + 6 && menu && !menu->isOpen()) {
+        player.escaped = true;
+        tapKey(SDL_SCANCODE_ESCAPE);
+      }
+      if (player.escaped && !player.resumedAgain && t > player.awayAt + 6.7) {
+        player.resumedAgain = true;
+        tapKey(SDL_SCANCODE_SPACE);
+      }
+      if (menu && menu->isOpen()) return;
       // D F J K are the left, down, up and right lanes.
       const SDL_Scancode keys[] = {SDL_SCANCODE_D, SDL_SCANCODE_J, SDL_SCANCODE_F, SDL_SCANCODE_K};
       engine::SceneObject* checks[] = {game.checkLeft.get(), game.checkUp.get(), game.checkDown.get(),
@@ -281,6 +317,14 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
   EXPECT_EQ(count("pause"), 1u) << "losing the focus is the application's pause";
   EXPECT_EQ(count("resume"), 1u);
   EXPECT_TRUE(player.checkedFreeze && player.frozeWhileAway) << "the game stands still in the background";
+  EXPECT_TRUE(player.resumedAgain);
+  EXPECT_EQ(count("pause_menu", "reason", "focus"), 1u) << "losing the focus opens the pause menu";
+  EXPECT_EQ(count("pause_menu", "reason", "key"), 1u) << "Escape during play opens the pause menu";
+  EXPECT_EQ(count("countdown"), 6u) << "each resume counts 3, 2, 1";
+  EXPECT_EQ(count("resumed"), 2u) << "Enter and Space pressed Resume";
+  EXPECT_EQ(count("pause_menu", "reason", "restart") + count("pause_menu", "reason", "home"), 0u)
+      << "the arrows moved the focus but pressed nothing";
+  EXPECT_LT(player.drift, 1e-4f) << "no note moves while the menu or the countdown shows";
 
   EXPECT_EQ(count("screen", "name", "In Game Screen"), 1u) << "the mouse click reached the start button";
   EXPECT_EQ(count("week_begun"), 1u) << "Space reached the tap-to-play panel";

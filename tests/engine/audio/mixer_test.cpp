@@ -95,6 +95,31 @@ TEST(AudioMixer, TheOwnClipLoopsStopsAndReportsWhetherItPlays) {
   EXPECT_FALSE(m.isPlaying(ch));
 }
 
+TEST(AudioMixer, TheOwnClipCanStartPartWayInWrappedRoundWhenItLoops) {
+  std::vector<float> ramp(kRate);  // one second rising from 0 to 1: the level tells the position
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / kRate;
+  auto clip = AudioClip::fromSamples(ramp, 1, kRate);
+  struct Case {
+    bool loop;
+    double start;
+    float expected;  // the level kSettled frames in; negative for silence
+  } cases[] = {{false, 0.25, 0.25f}, {true, 0.25, 0.25f}, {true, 1.75, 0.75f}, {false, 1.75, -1}, {true, -3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "loop " << c.loop << ", start " << c.start);
+    AudioMixer m(kRate);
+    AudioChannel ch = m.openChannel();
+    m.setMix(ch, {.loop = c.loop});
+    m.play(ch, clip, 128, c.start);
+    Mix out = render(m, 1024);
+    if (c.expected < 0) {
+      EXPECT_EQ(out.left(kSettled), 0.0f);
+      EXPECT_FALSE(m.isPlaying(ch));
+    } else {
+      EXPECT_NEAR(out.left(kSettled), c.expected + static_cast<float>(kSettled) / kRate, 1e-4);
+    }
+  }
+}
+
 TEST(AudioMixer, PitchAndTheClipsOwnRateSetTheSpeed) {
   struct Case {
     int clipRate;

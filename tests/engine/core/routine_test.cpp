@@ -2,10 +2,12 @@
 // and their end with their owner.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/World.h"
 #include "engine/meta/Meta.h"
+#include "engine/time/RoutineScheduler.h"
 #include "engine/time/Time.h"
 #include "tests/support/World.h"
 
@@ -58,6 +60,46 @@ TEST_F(RoutineTest, ScaledWaitEndsOnTheFrameItsTimeIsReached) {
   host.startRoutine(r(steps));
   run(1);
   EXPECT_EQ(steps, (std::vector<std::string>{"30"}));
+}
+
+TEST_F(RoutineTest, ChainedWaitsEndOnTheFramesTheirAuthoredTimesSay) {
+  // The frame on which each of a chain of waits ends, at 60 frames a second: a 1.1 s wait given as a
+  // float ends after exactly 66 frames each time, and a wait shorter than a frame's multiple keeps
+  // its rhythm (1.5 frames: ends on frames 2, 3, 5, 6, ...) instead of taking 2 frames every time.
+  struct Case {
+    double seconds;
+    bool real;
+    std::vector<uint64_t> frames;
+  } cases[] = {
+      {1.1f, false, {66, 132, 198, 264, 330, 396, 462, 528, 594, 660}},
+      {0.95f, true, {57, 114, 171, 228, 285, 342, 399, 456, 513, 570}},
+      {0.025, false, {2, 3, 5, 6, 8, 9, 11, 12, 14, 15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    std::vector<uint64_t> ended;
+    auto r = [](double s, bool real, std::vector<uint64_t>& out) -> Routine {
+      for (int i = 0; i < 10; ++i) {
+        co_await (real ? wait::realSeconds(s) : wait::seconds(s));
+        out.push_back(Time::frameCount());
+      }
+    };
+    const uint64_t start = Time::frameCount();
+    host.startRoutine(r(c.seconds, c.real, ended));
+    run(12);
+    for (uint64_t& f : ended) f -= start;
+    EXPECT_EQ(ended, c.frames);
+  }
+}
+
+TEST(AuthoredSeconds, AFloatIsTakenAsTheDecimalItWasWrittenAsAndOtherValuesAreKept) {
+  EXPECT_EQ(RoutineScheduler::authoredSeconds(1.1f), 1.1);
+  EXPECT_EQ(RoutineScheduler::authoredSeconds(0.95f), 0.95);
+  EXPECT_EQ(RoutineScheduler::authoredSeconds(0.5f), 0.5);
+  EXPECT_EQ(RoutineScheduler::authoredSeconds(1 / 60.0), 1 / 60.0) << "not a float: kept";
+  EXPECT_EQ(RoutineScheduler::authoredSeconds(0), 0);
+  EXPECT_TRUE(std::isinf(RoutineScheduler::authoredSeconds(INFINITY)));
+  EXPECT_TRUE(std::isnan(RoutineScheduler::authoredSeconds(NAN)));
 }
 
 TEST_F(RoutineTest, DeactivatingTheOwnerEndsTheRoutineAndReleasesItsLocals) {

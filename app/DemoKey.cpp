@@ -1,0 +1,16 @@
+#include "app/DemoKey.h"
+
+#include "app/SceneFlow.h"
+#include "game/KeyBindingTamble.h"
+
+ENGINE_TYPE(DemoKey, "DemoKey");
+
+void DemoKey::describe(engine::meta::TypeBuilder<DemoKey>& t) {
+  t.field("key", &DemoKey::key).field("scene", &DemoKey::scene);
+}
+
+void DemoKey::onTick() {
+  engine::World& world = engine::World::current();
+  engine::Key k = KeyBindingTamble::keyNamed(key);
+  if (k != engine::Key::None && world.input().keyPressed(k)) tamble::app::loadScene(world, scene);
+}
