@@ -1,10 +1,9 @@
-// 2D ray casts: the lane judgement's three rays against 10, 1,000 and 100,000 box colliders, on the
-// dynamic tree and by a plain scan of every collider (the baseline), with the colliders standing
-// still and with one of them moving between queries (the tree's refresh cost). Each tree figure
-// also carries "scan/tree": the scan's time over the tree's for the same queries in the same run.
+// 2D ray casts: the lane judgement's three rays against 10, 1,000 and 100,000 box colliders: through
+// the engine's wrapper, through bare Box2D (its dynamic tree and polygon ray casts on the same boxes,
+// the wrapper's baseline), and by a brute-force scan that re-checks and tests every collider; with
+// the colliders standing still and with one of them moving between queries (the refresh cost).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,6 +11,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics2d/Physics2D.h"
+
+#include <box2d/b2_collision.h>
+#include <box2d/b2_polygon_shape.h>
 
 namespace {
 
@@ -25,10 +27,61 @@ struct Field {
       auto& o = world.make("note");
       float x = static_cast<float>(i % side - side / 2) * 2, y = static_cast<float>(i / side - side / 2) * 2;
       o.transform().setPosition({x + 0.3f, y + 0.5f, 0});
+      // Sized before it is enabled, as scene data builds it: the tree meets it once, at its size.
+      o.setActive(false);
       auto& c = o.add<engine::BoxCollider2D>();
       c.setSize({0.8f, 0.8f});
+      o.setActive(true);
       boxes.push_back(&c);
     }
+  }
+};
+
+// The same boxes in bare Box2D: a dynamic tree of their bounds and a polygon shape each.
+struct BareField {
+  b2DynamicTree tree;
+  std::vector<b2PolygonShape> shapes;
+  std::vector<b2Transform> places;
+  std::vector<int32> proxies;
+  explicit BareField(const Field& f) {
+    shapes.resize(f.boxes.size());
+    places.resize(f.boxes.size());
+    for (size_t i = 0; i < f.boxes.size(); ++i) {
+      engine::Vector2 c = f.boxes[i]->worldCenter(), h = f.boxes[i]->worldHalfSize();
+      shapes[i].SetAsBox(h.x, h.y);
+      places[i].Set(b2Vec2(c.x, c.y), 0);
+      proxies.push_back(tree.CreateProxy(bounds(i), reinterpret_cast<void*>(i)));
+    }
+  }
+  b2AABB bounds(size_t i) const {
+    b2AABB box;
+    shapes[i].ComputeAABB(&box, places[i], 0);
+    return box;
+  }
+  void move(size_t i, float dy) {
+    b2AABB before = bounds(i);
+    places[i].p.y += dy;
+    tree.MoveProxy(proxies[i], bounds(i), b2Vec2(0, bounds(i).lowerBound.y - before.lowerBound.y));
+  }
+  // The closest box on the segment, as a Box2D user writes it: clip the ray to each hit.
+  bool cast(engine::Vector2 o, engine::Vector2 d, float length) const {
+    struct Callback {
+      const BareField& f;
+      int64_t best = -1;
+      float RayCastCallback(const b2RayCastInput& in, int32 proxy) {
+        auto i = reinterpret_cast<size_t>(f.tree.GetUserData(proxy));
+        b2RayCastOutput out;
+        if (!f.shapes[i].RayCast(&out, in, f.places[i], 0)) return in.maxFraction;
+        best = static_cast<int64_t>(i);
+        return out.fraction;
+      }
+    } cb{*this};
+    b2RayCastInput in;
+    in.p1.Set(o.x, o.y);
+    in.p2.Set(o.x + d.x * length, o.y + d.y * length);
+    in.maxFraction = 1;
+    tree.RayCast(&cb, in);
+    return cb.best >= 0;
   }
 };
 
@@ -45,42 +98,34 @@ int threeRays(Cast&& cast, engine::Vector2 p) {
 engine::Vector2 checkPoint(int64_t k) { return {static_cast<float>(k % 7) - 3, static_cast<float>(k % 5) - 2}; }
 
 template <bool kTree, bool kMove>
-int64_t runQueries(Field& f, int64_t count) {
-  auto& physics = f.world.service<engine::Physics2D>();
-  int64_t found = 0;
-  for (int64_t k = 0; k < count; ++k) {
-    if (kMove) {
-      auto& t = f.boxes[static_cast<size_t>(k) % f.boxes.size()]->transform();
-      t.setPosition(t.position() + engine::Vector3{0, (k & 1) ? 0.01f : -0.01f, 0});
-    }
-    if (kTree)
-      found += threeRays([&](auto o, auto d, float l) { return physics.cast(o, d, l); }, checkPoint(k));
-    else
-      found += threeRays([&](auto o, auto d, float l) { return physics.castScan(o, d, l); }, checkPoint(k));
+int64_t query(Field& f, engine::Physics2D& physics, int64_t k) {
+  if (kMove) {
+    auto& t = f.boxes[static_cast<size_t>(k) % f.boxes.size()]->transform();
+    t.setPosition(t.position() + engine::Vector3{0, (k & 1) ? 0.01f : -0.01f, 0});
   }
-  return found;
+  if (kTree) return threeRays([&](auto o, auto d, float l) { return physics.cast(o, d, l); }, checkPoint(k));
+  return threeRays([&](auto o, auto d, float l) { return physics.castScan(o, d, l); }, checkPoint(k));
 }
 
 template <bool kMove>
-double secondsPerQuery(Field& f, bool tree, int64_t count) {
-  auto start = std::chrono::steady_clock::now();
-  int64_t found = tree ? runQueries<true, kMove>(f, count) : runQueries<false, kMove>(f, count);
-  benchmark::DoNotOptimize(found);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(count);
+void BM_BareBox2D(benchmark::State& state) {
+  Field f(state.range(0));
+  BareField bare(f);
+  int64_t k = 0;
+  for (auto _ : state) {
+    if (kMove) bare.move(static_cast<size_t>(k) % bare.shapes.size(), (k & 1) ? 0.01f : -0.01f);
+    benchmark::DoNotOptimize(threeRays([&](auto o, auto d, float l) { return bare.cast(o, d, l); }, checkPoint(k)));
+    ++k;
+  }
+  state.counters["colliders"] = static_cast<double>(state.range(0));
 }
 
 template <bool kTree, bool kMove>
 void BM_ThreeRays(benchmark::State& state) {
   Field f(state.range(0));
+  auto& physics = f.world.service<engine::Physics2D>();
   int64_t k = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(runQueries<kTree, kMove>(f, 1) + k++);
-  if (kTree) {
-    // The ratio against the scan, over the same queries, measured here in this run.
-    int64_t count = state.range(0) >= 100000 ? 20 : 2000;
-    double scan = secondsPerQuery<kMove>(f, false, count);
-    double tree = secondsPerQuery<kMove>(f, true, count * (kMove ? 1 : 10));
-    state.counters["scan/tree"] = scan / tree;
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(query<kTree, kMove>(f, physics, k++));
   state.counters["colliders"] = static_cast<double>(state.range(0));
 }
 
@@ -90,4 +135,6 @@ BENCHMARK(BM_ThreeRays<false, false>)->Name("Scan/still")->Arg(10)->Arg(1000)->A
 BENCHMARK(BM_ThreeRays<true, false>)->Name("Tree/still")->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_ThreeRays<false, true>)->Name("Scan/oneMoving")->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_ThreeRays<true, true>)->Name("Tree/oneMoving")->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BareBox2D<false>)->Name("Box2D/still")->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BareBox2D<true>)->Name("Box2D/oneMoving")->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "game/SettingsPanelTamble.h"
 
+#include <string>
+
 #include "engine/app/Transcript.h"
 #include "engine/meta/Meta.h"
 #include "game/SettingsTamble.h"
@@ -8,10 +10,29 @@ ENGINE_TYPE(SettingsPanelTamble, "SettingsPanelTamble");
 
 void SettingsPanelTamble::describe(engine::meta::TypeBuilder<SettingsPanelTamble>& t) {
   t.field("vibrationLook", &SettingsPanelTamble::vibrationLook)
-      .method("OnClick_Vibration", &SettingsPanelTamble::OnClick_Vibration);
+      .field("offsetText", &SettingsPanelTamble::offsetText)
+      .field("offsetStepMs", &SettingsPanelTamble::offsetStepMs)
+      .method("OnClick_Vibration", &SettingsPanelTamble::OnClick_Vibration)
+      .method("OnClick_OffsetDown", &SettingsPanelTamble::OnClick_OffsetDown)
+      .method("OnClick_OffsetUp", &SettingsPanelTamble::OnClick_OffsetUp);
 }
 
-void SettingsPanelTamble::onEnable() { vibrationLook.show(SettingsTamble::instance().vibration); }
+void SettingsPanelTamble::onEnable() {
+  vibrationLook.show(SettingsTamble::instance().vibration);
+  showOffset();
+}
+
+void SettingsPanelTamble::moveOffset(int ms) {
+  SettingsTamble& s = SettingsTamble::instance();
+  s.setAudioOffsetMs(s.audioOffsetMs + ms);
+  SettingsTamble::Save();
+  showOffset();
+  engine::Transcript::emit("setting", {{"audioOffsetMs", s.audioOffsetMs}});
+}
+
+void SettingsPanelTamble::showOffset() {
+  if (offsetText) offsetText->text = "Audio offset: " + std::to_string(SettingsTamble::instance().audioOffsetMs) + " ms";
+}
 
 void SettingsPanelTamble::OnClick_Vibration() {
   SettingsTamble& s = SettingsTamble::instance();

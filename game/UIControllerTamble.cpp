@@ -17,6 +17,7 @@ void UIControllerTamble::OpenScreen(engine::SceneObject& screen) {
   if (currentScreen.alive() && currentScreen.get() != &screen) currentScreen->setActive(false);
   currentScreen = &screen;
   if (&screen == homeScreen.get()) ShowProgress();
+  if (&screen == endGameScreen.get()) showResults(endResults);
   gameEvent("screen", {{"name", screen.name()}});
 }
 
@@ -24,6 +25,7 @@ void UIControllerTamble::ShowNextWeek() {
   buttonPanel->setActive(false);
   countPanel->setActive(false);
   nextWeekPanel->setActive(true);
+  showResults(nextWeekResults);
   gameEvent("panel", {{"name", nextWeekPanel->name()}});
 }
 
@@ -68,6 +70,12 @@ void UIControllerTamble::OnClick_NextWeek() {
   AdAssignment::ShowAds();
   HidenNextWeek();
   showTapToPlay();
+}
+
+void UIControllerTamble::showResults(const engine::Ref<ResultsTamble>& results) {
+  if (!results || !GameControllerTamble::Instance.alive()) return;
+  const GameControllerTamble& game = *GameControllerTamble::Instance;
+  results->Show(game.lastResult, game.lastNewBest, ProgressTamble::instance().best(game.lastResult.week));
 }
 
 void UIControllerTamble::showTapToPlay() {
@@ -139,6 +147,8 @@ void UIControllerTamble::describe(engine::meta::TypeBuilder<UIControllerTamble>&
       .field("continueLabel", &U::continueLabel)
       .field("bestText", &U::bestText)
       .field("nextPlayText", &U::nextPlayText)
+      .field("nextWeekResults", &U::nextWeekResults)
+      .field("endResults", &U::endResults)
       .method("ShowNextWeek", &U::ShowNextWeek)
       .method("HidenNextWeek", &U::HidenNextWeek)
       .method("OnClick_Start", &U::OnClick_Start)

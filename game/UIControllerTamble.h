@@ -7,6 +7,7 @@
 #include "engine/meta/Meta.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ResultsTamble.h"
 #include "game/TypeNote.h"
 
 class UIControllerTamble : public engine::Behaviour {
@@ -37,6 +38,8 @@ class UIControllerTamble : public engine::Behaviour {
   engine::Ref<engine::ui::Text> continueLabel;      // "Continue: Week N"
   engine::Ref<engine::ui::Text> bestText;           // the home screen's line on the furthest week and best
   engine::Ref<engine::ui::Text> nextPlayText;       // on the tap-to-play panel: the week about to be played
+  engine::Ref<ResultsTamble> nextWeekResults;        // the finished week's figures on the next-week panel
+  engine::Ref<ResultsTamble> endResults;             // and on the end screen
 
   /// Shows `screen`, then hides the screen opened before it.
   void OpenScreen(engine::SceneObject& screen);
@@ -68,4 +71,5 @@ class UIControllerTamble : public engine::Behaviour {
 
  private:
   void showTapToPlay();
+  void showResults(const engine::Ref<ResultsTamble>& results);
 };

@@ -35,7 +35,13 @@ class SceneObject final : public Object {
   [[nodiscard]] const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   [[nodiscard]] int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer) {
+    layer_ = layer;
+    ++layerChanges_;
+  }
+  /// Grows whenever any object's layer is set (main thread): caches of layers (the 2D physics
+  /// tree's) look again when it moves.
+  [[nodiscard]] static uint64_t layerChanges() { return layerChanges_; }
 
   /// The scene of the object's root.
   [[nodiscard]] Scene* scene() const;
@@ -95,6 +101,7 @@ class SceneObject final : public Object {
   Scene* scene_ = nullptr;  // set on roots only
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  static inline uint64_t layerChanges_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;

@@ -72,14 +72,21 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
-  ++version_;
-  ++anyChange_;
+  moved();
   // The move may change whether the object is active in the hierarchy.
   bool shouldBeActive = self.activeSelf_ && (!parent || parent->sceneObject().activeInHierarchy_);
   if (!self.building_ && shouldBeActive != self.activeInHierarchy_) {
     if (shouldBeActive) world.activate(self);
     else world.deactivate(self);
   }
+}
+
+void Transform::setMoveLog(std::vector<Ref<Transform>>* log) {
+  if (moveLog_)
+    for (const Ref<Transform>& r : *moveLog_)
+      if (Transform* t = r.get()) t->logged_ = false;
+  if (moveLog_) moveLog_->clear();
+  moveLog_ = log;
 }
 
 }  // namespace engine

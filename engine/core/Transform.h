@@ -10,11 +10,11 @@ namespace engine {
 class Transform final : public Component {
  public:
   [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vector3 p) { localPosition_ = p; ++version_; ++anyChange_; }
+  void setLocalPosition(Vector3 p) { localPosition_ = p; moved(); }
   [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
-  void setLocalRotation(Quaternion q) { localRotation_ = q; ++version_; ++anyChange_; }
+  void setLocalRotation(Quaternion q) { localRotation_ = q; moved(); }
   [[nodiscard]] Vector3 localScale() const { return localScale_; }
-  void setLocalScale(Vector3 s) { localScale_ = s; ++version_; ++anyChange_; }
+  void setLocalScale(Vector3 s) { localScale_ = s; moved(); }
 
   [[nodiscard]] Vector3 position() const;
   void setPosition(Vector3 world);
@@ -43,6 +43,27 @@ class Transform final : public Component {
   /// placement (the 2D physics tree) skip their refresh while it stands still.
   [[nodiscard]] static uint64_t anyChange() { return anyChange_; }
 
+  /// Installs the record of moved transforms (nullptr removes it): while one is installed, every
+  /// transform whose placement or parent changes is added once, until takeMoves() hands it over.
+  /// One keeper at a time (the 2D physics tree of the world), so a query refreshes what moved
+  /// instead of checking everything.
+  static void setMoveLog(std::vector<Ref<Transform>>* log);
+  [[nodiscard]] static std::vector<Ref<Transform>>* moveLog() { return moveLog_; }
+  /// Hands every transform of the installed record that still lives to `f`, then empties it.
+  template <class F>
+  static void takeMoves(F&& f) {
+    if (!moveLog_) return;
+    // f may move transforms again; those wait for the next call.
+    std::vector<Ref<Transform>> taken;
+    taken.swap(*moveLog_);
+    for (const Ref<Transform>& r : taken)
+      if (Transform* t = r.get()) t->logged_ = false;
+    for (const Ref<Transform>& r : taken)
+      if (Transform* t = r.get()) f(*t);
+    taken.clear();
+    if (moveLog_->empty()) moveLog_->swap(taken);  // keep the capacity
+  }
+
  private:
   friend class SceneObject;
   friend class World;
@@ -52,8 +73,18 @@ class Transform final : public Component {
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  void moved() {
+    ++version_;
+    ++anyChange_;
+    if (moveLog_ && !logged_) {
+      logged_ = true;
+      moveLog_->emplace_back(this);
+    }
+  }
   uint64_t version_ = 0;
+  bool logged_ = false;  // listed in the move record
   static inline uint64_t anyChange_ = 1;
+  static inline std::vector<Ref<Transform>>* moveLog_ = nullptr;
 };
 
 }  // namespace engine

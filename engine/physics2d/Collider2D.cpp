@@ -46,6 +46,7 @@ void BoxCollider2D::refreshShape() {
   float ex = std::fabs(axis_.x) * half_.x + std::fabs(axis_.y) * half_.y;
   float ey = std::fabs(axis_.y) * half_.x + std::fabs(axis_.x) * half_.y;
   bounds_ = {center_.x - ex, center_.y - ey, ex * 2, ey * 2};
+  aligned_ = axis_.x == 1 && axis_.y == 0;
 }
 
 bool BoxCollider2D::containsPoint(Vector2 p) const {

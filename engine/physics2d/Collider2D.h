@@ -38,10 +38,12 @@ class Collider2D : public Component {
   void shapeChanged();
   Vector2 offset_{};
   Rect bounds_;
+  bool aligned_ = false;  // the shape is exactly its bounds: queries test the bounds alone
 
  private:
   friend class Physics2D;
   int proxy_ = -1;
+  size_t slot_ = 0;  // index in Physics2D's list while registered
   uint64_t order_ = 0;
   uint64_t stamp_ = 0;  // registration order: the tie-break between hits at equal distances
 };

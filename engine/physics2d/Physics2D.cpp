@@ -15,43 +15,80 @@ b2AABB toAabb(Rect r) {
   return a;
 }
 
-bool inMask(const Collider2D& c, uint32_t mask) {
-  int layer = c.sceneObject().layer();
-  return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
-}
+// The lane rays are unit vectors already: no square root for them (the result is the same).
+Vector2 unit(Vector2 d) { return d.x * d.x + d.y * d.y == 1 ? d : d.normalized(); }
+
+bool inMask(int layer, uint32_t mask) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
+bool inMask(const Collider2D& c, uint32_t mask) { return inMask(c.sceneObject().layer(), mask); }
 
 }  // namespace
 
 // One query's state, called back by the tree for each candidate proxy.
 struct Physics2D::Query {
-  const b2DynamicTree& tree;
+  const std::vector<Entry>& entries;
   Vector2 origin, direction;
   float length;
   uint32_t mask;
   Collider2D* best = nullptr;
   float bestDistance = 0;
   Vector2 bestNormal;
+  // For shapes that are their own bounds (unturned boxes, nearly every collider of the game): the
+  // slab test on the bounds with the direction inverted once per query instead of per candidate.
+  bool flatX = std::fabs(direction.x) < 1e-12f, flatY = std::fabs(direction.y) < 1e-12f;
+  float invX = flatX ? 0 : 1 / direction.x, invY = flatY ? 0 : 1 / direction.y;
+  float invLength = length > 0 ? 1 / length : 0;
 
-  void consider(Collider2D* c) {
-    if (!inMask(*c, mask)) return;
+  bool boundsHit(const Rect& b, float limit, float& distance, Vector2& normal) const {
+    float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
+    int axis = -1;
+    float sign = 0;
+    if (flatX) {
+      if (origin.x < b.x || origin.x > b.x + b.w) return false;
+    } else {
+      float t1 = (b.x - origin.x) * invX, t2 = (b.x + b.w - origin.x) * invX, s = -1;  // low face first
+      if (t1 > t2) std::swap(t1, t2), s = 1;
+      tmin = t1, tmax = t2, axis = 0, sign = s;
+    }
+    if (flatY) {
+      if (origin.y < b.y || origin.y > b.y + b.h) return false;
+    } else {
+      float t1 = (b.y - origin.y) * invY, t2 = (b.y + b.h - origin.y) * invY, s = -1;
+      if (t1 > t2) std::swap(t1, t2), s = 1;
+      if (t1 > tmin) tmin = t1, axis = 1, sign = s;
+      tmax = std::min(tmax, t2);
+    }
+    if (tmax < tmin || tmax < 0) return false;
+    if (tmin <= 0) {  // starts inside
+      distance = 0;
+      normal = direction * -1.0f;
+      return true;
+    }
+    if (tmin > limit) return false;
+    distance = tmin;
+    normal = axis == 0 ? Vector2{sign, 0} : Vector2{0, sign};
+    return true;
+  }
+
+  void consider(const Entry& e) {
     float limit = best ? bestDistance : length;
     float d;
     Vector2 n;
-    if (!c->intersect(origin, direction, limit, d, n)) return;
-    if (best && (d > bestDistance || (d == bestDistance && c->order_ > best->order_))) return;
-    best = c;
+    if (!(e.aligned ? boundsHit(e.bounds, limit, d, n) : e.collider->intersect(origin, direction, limit, d, n))) return;
+    if (best && (d > bestDistance || (d == bestDistance && e.order > best->order_))) return;
+    if (!inMask(e.layer, mask)) return;
+    best = e.collider;
     bestDistance = d;
     bestNormal = n;
   }
   float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
-    consider(static_cast<Collider2D*>(tree.GetUserData(proxy)));
+    consider(entries[static_cast<size_t>(proxy)]);
     if (!best) return input.maxFraction;
     // Clip the segment to the best hit, but never to 0, which would end the walk before ties at
     // the origin are seen.
-    return std::max(bestDistance / length, 1e-7f);
+    return std::max(bestDistance * invLength, 1e-7f);
   }
   bool QueryCallback(int32 proxy) {
-    auto* c = static_cast<Collider2D*>(tree.GetUserData(proxy));
+    Collider2D* c = entries[static_cast<size_t>(proxy)].collider;
     if (inMask(*c, mask) && c->containsPoint(origin) && (!best || c->order_ < best->order_)) {
       best = c;
       bestDistance = 0;
@@ -61,9 +98,18 @@ struct Physics2D::Query {
   }
 };
 
-Physics2D::Physics2D(World& world) : world_(world) {}
+Physics2D::Physics2D(World& world) : world_(world) {
+  // A second tree alive at once (another world) falls back to checking every collider.
+  if (!Transform::moveLog()) {
+    Transform::setMoveLog(&moves_);
+    keepsMoves_ = true;
+  }
+  seenChange_ = Transform::anyChange();
+}
 // Colliders still listed here are being torn down with the world: nothing to tell them.
-Physics2D::~Physics2D() = default;
+Physics2D::~Physics2D() {
+  if (keepsMoves_ && Transform::moveLog() == &moves_) Transform::setMoveLog(nullptr);
+}
 
 RaycastHit2D Physics2D::raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
   return World::current().service<Physics2D>().cast(origin, direction, distance, layerMask);
@@ -77,12 +123,15 @@ void Physics2D::place(Collider2D& c) {
     c.proxy_ = tree_.CreateProxy(box, &c);
   else
     tree_.MoveProxy(c.proxy_, box, b2Vec2(0, 0));
+  mirror(c);
 }
 
 void Physics2D::add(Collider2D& c) {
   if (c.proxy_ >= 0) return;
   c.order_ = ++order_;
+  c.slot_ = colliders_.size();
   colliders_.push_back(&c);
+  byTransform_[&c.transform()].push_back(&c);
   place(c);
 }
 
@@ -90,32 +139,79 @@ void Physics2D::remove(Collider2D& c) {
   if (c.proxy_ < 0) return;
   tree_.DestroyProxy(c.proxy_);
   c.proxy_ = -1;
-  std::erase(colliders_, &c);
+  // Swap with the last: the order of this list is no tie-break (order_ is), and a scene of
+  // thousands of colliders is torn down in linear time.
+  Collider2D* last = colliders_.back();
+  colliders_[c.slot_] = last;
+  last->slot_ = c.slot_;
+  colliders_.pop_back();
+  if (auto it = byTransform_.find(&c.transform()); it != byTransform_.end()) {
+    std::erase(it->second, &c);
+    if (it->second.empty()) byTransform_.erase(it);
+  }
 }
 
 void Physics2D::changed(Collider2D& c) { place(c); }
 
+void Physics2D::refreshOne(Collider2D& c) {
+  uint64_t stamp = c.placementStamp();
+  if (stamp == c.stamp_) return;
+  c.stamp_ = stamp;
+  Rect before = c.bounds_;
+  c.refreshShape();
+  mirror(c);
+  if (c.bounds_ == before) return;
+  b2Vec2 shift(c.bounds_.x - before.x, c.bounds_.y - before.y);
+  tree_.MoveProxy(c.proxy_, toAabb(c.bounds_), shift);
+}
+
+void Physics2D::mirror(const Collider2D& c) {
+  auto i = static_cast<size_t>(c.proxy_);
+  if (i >= entries_.size()) entries_.resize(std::max<size_t>(i + 1, entries_.size() * 2));
+  entries_[i] = {c.bounds_, c.order_, const_cast<Collider2D*>(&c), c.sceneObject().layer(), c.aligned_};
+}
+
+bool Physics2D::refreshBelow(const Transform& moved, size_t& budget) {
+  walk_.clear();
+  walk_.push_back(&moved);
+  while (!walk_.empty()) {
+    const Transform* t = walk_.back();
+    walk_.pop_back();
+    if (budget == 0) return false;
+    --budget;
+    if (auto it = byTransform_.find(t); it != byTransform_.end())
+      for (Collider2D* c : it->second) refreshOne(*c);
+    for (const Transform* child : t->children()) walk_.push_back(child);
+  }
+  return true;
+}
+
 void Physics2D::refresh() {
+  if (seenLayers_ != SceneObject::layerChanges()) {
+    seenLayers_ = SceneObject::layerChanges();
+    for (Collider2D* c : colliders_) entries_[static_cast<size_t>(c->proxy_)].layer = c->sceneObject().layer();
+  }
   uint64_t now = Transform::anyChange();
   if (now == seenChange_) return;
   seenChange_ = now;
-  for (Collider2D* c : colliders_) {
-    uint64_t stamp = c->placementStamp();
-    if (stamp == c->stamp_) continue;
-    c->stamp_ = stamp;
-    Rect before = c->bounds_;
-    c->refreshShape();
-    if (c->bounds_ == before) continue;
-    b2Vec2 shift(c->bounds_.x - before.x, c->bounds_.y - before.y);
-    tree_.MoveProxy(c->proxy_, toAabb(c->bounds_), shift);
+  if (keepsMoves_) {
+    // What moved, and everything under it; past as many transforms as there are colliders a plain
+    // pass over the colliders is cheaper.
+    size_t budget = colliders_.size();
+    bool within = true;
+    Transform::takeMoves([&](const Transform& t) {
+      if (within) within = refreshBelow(t, budget);
+    });
+    if (within) return;
   }
+  for (Collider2D* c : colliders_) refreshOne(*c);
 }
 
 RaycastHit2D Physics2D::cast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
   refresh();
-  Vector2 dir = direction.normalized();
+  Vector2 dir = unit(direction);
   float length = std::isnan(distance) || distance < 0 ? 0 : std::min(distance, kMaxDistance);
-  Query q{tree_, origin, dir, length, layerMask, nullptr, 0, {}};
+  Query q{entries_, origin, dir, length, layerMask, nullptr, 0, {}};
   if (dir.x == 0 && dir.y == 0) length = 0;
   if (length == 0) {
     b2AABB point;
@@ -140,10 +236,15 @@ RaycastHit2D Physics2D::cast(Vector2 origin, Vector2 direction, float distance, 
 }
 
 RaycastHit2D Physics2D::castScan(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
+  // Re-checks every collider, trusting no record of moves: the brute force that the tree is held to.
   refresh();
-  Vector2 dir = direction.normalized();
+  if (scanSeenChange_ != Transform::anyChange()) {
+    scanSeenChange_ = Transform::anyChange();
+    for (Collider2D* c : colliders_) refreshOne(*c);
+  }
+  Vector2 dir = unit(direction);
   float length = std::isnan(distance) || distance < 0 ? 0 : std::min(distance, kMaxDistance);
-  Query q{tree_, origin, dir, length, layerMask, nullptr, 0, {}};
+  Query q{entries_, origin, dir, length, layerMask, nullptr, 0, {}};
   for (Collider2D* c : colliders_) {
     if (length == 0 || (dir.x == 0 && dir.y == 0)) {
       if (inMask(*c, layerMask) && c->containsPoint(origin) && (!q.best || c->order_ < q.best->order_)) {
@@ -151,7 +252,7 @@ RaycastHit2D Physics2D::castScan(Vector2 origin, Vector2 direction, float distan
         q.bestNormal = dir * -1.0f;
       }
     } else {
-      q.consider(c);
+      q.consider(entries_[static_cast<size_t>(c->proxy_)]);
     }
   }
   RaycastHit2D hit;

@@ -1,12 +1,14 @@
 #pragma once
 // 2D ray casts against the enabled colliders. A ray reports the first collider that it meets from
 // its origin onward (a ray that starts inside a collider reports it at distance 0); equal distances
-// go to the collider enabled first. Queries run on Box2D's dynamic AABB tree, refreshed from the
-// transforms before a query whenever any transform has changed.
+// go to the collider enabled first. Queries run on Box2D's dynamic AABB tree. Before a query the
+// tree takes the colliders whose transforms (or their parents) moved since the last one, from the
+// transforms' move record, so one moving note among thousands costs one refresh, not thousands.
 #include <box2d/b2_dynamic_tree.h>
 
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -44,7 +46,8 @@ class Physics2D : public Service {
   /// The same query on this world's tree.
   RaycastHit2D cast(Vector2 origin, Vector2 direction, float distance = std::numeric_limits<float>::infinity(),
                     uint32_t layerMask = kDefaultRaycastLayers);
-  /// The same query by testing every collider: the reference the tree is checked and measured against.
+  /// The same query by re-checking and testing every collider: the reference the tree is checked and
+  /// measured against.
   RaycastHit2D castScan(Vector2 origin, Vector2 direction, float distance = std::numeric_limits<float>::infinity(),
                         uint32_t layerMask = kDefaultRaycastLayers);
 
@@ -58,11 +61,32 @@ class Physics2D : public Service {
 
  private:
   struct Query;
+  // What a query reads of each collider, by proxy id: packed, so a walk of the tree touches
+  // neither the components nor their objects until a candidate is met.
+  struct Entry {
+    Rect bounds;
+    uint64_t order = 0;
+    Collider2D* collider = nullptr;
+    int layer = 0;  // the object's, looked at again whenever any layer is set
+    bool aligned = false;
+  };
+  void mirror(const Collider2D& c);
   void place(Collider2D& c);
+  void refreshOne(Collider2D& c);
+  /// Refreshes the colliders on `moved` and below it; false once more than `budget` transforms
+  /// were visited (a full pass is cheaper then).
+  bool refreshBelow(const Transform& moved, size_t& budget);
   World& world_;
   b2DynamicTree tree_;
   std::vector<Collider2D*> colliders_;
+  std::vector<Entry> entries_;
+  std::unordered_map<const Transform*, std::vector<Collider2D*>> byTransform_;
+  std::vector<Ref<Transform>> moves_;  // the transforms' move record, while this tree keeps it
+  std::vector<const Transform*> walk_;
+  bool keepsMoves_ = false;
   uint64_t seenChange_ = 0;
+  uint64_t scanSeenChange_ = 0;
+  uint64_t seenLayers_ = 0;
   uint64_t order_ = 0;
 };
 

@@ -8,7 +8,9 @@
 
 #include "engine/app/Application.h"
 #include "game/ProgressTamble.h"
+#include "game/ResultsTamble.h"
 #include "engine/ui/EventSystem.h"
+#include "game/SettingsPanelTamble.h"
 #include "game/SettingsTamble.h"
 #include "tests/game/GameFixture.h"
 
@@ -122,6 +124,60 @@ TEST_F(ProgressTest, BestsKeepTheHighestOfEachFigureAndMarkOnlyARealImprovement)
   EXPECT_FLOAT_EQ(p.best(2).bestAccuracy, 0.95f);
   EXPECT_EQ(p.furthestWeek, 0) << "lost weeks unlock nothing";
   EXPECT_EQ(p.best(7).plays, 0) << "a week never played reads as zeros";
+}
+
+TEST_F(ProgressTest, TheResultsShowTheWeeksFiguresAndMarkOnlyANewBest) {
+  useWeeks({{3, 0.5f, 3.0f}, {50, 0.3f, 1.0f}});
+  ui().OnClick_Start();
+  playWeek(true);
+  const ScoreTamble& s = game().score;
+  ResultsTamble& panel = *ui().nextWeekResults;
+  EXPECT_EQ(panel.scoreText->text, "Score " + std::to_string(s.score));
+  EXPECT_EQ(panel.gradesText->text, "Perfect " + std::to_string(s.passes[0]) + "   Good " +
+                                        std::to_string(s.passes[1]) + "   Miss " + std::to_string(s.misses));
+  EXPECT_NE(panel.comboText->text.find("Best combo " + std::to_string(s.bestCombo)), std::string::npos);
+  EXPECT_EQ(panel.bestText->text, "New best for Week 0!");
+  const int first = s.score;
+
+  // Week 0 again, with a miss that breaks the combo: a lower score, so the first play's best stands.
+  ui().OnClick_NextWeek();
+  game().week = 0;
+  ui().OnClick_TapToPlay();
+  for (int i = 0; i < 3 && game().gameState == State::PLAYING; ++i) {
+    if (i == 1) {
+      ASSERT_TRUE(runUntil([&] { return game().score.misses == 1; }, 10));
+    }
+    ASSERT_TRUE(runUntil([&] { return noteAtCheck(); }, 10));
+    game().RaycastLeft();
+  }
+  ASSERT_EQ(game().gameState, State::PAUSE);
+  ASSERT_LT(game().score.score, first);
+  EXPECT_EQ(panel.bestText->text, "Best for Week 0: " + std::to_string(first));
+
+  // The end screen shows the lost week's figures and offers a way home.
+  ui().OnClick_NextWeek();
+  playWeek(false);
+  ASSERT_TRUE(runUntil([&] { return shown(ui().endGameScreen); }, 5));
+  EXPECT_EQ(ui().endResults->gradesText->text.substr(0, 8), "Perfect ");
+  EXPECT_NE(ui().endResults->gradesText->text.find("Miss 4"), std::string::npos);
+  EXPECT_EQ(ui().endResults->bestText->text, "Best for Week 1: 0") << "a week that scored nothing sets no best";
+  bool home = false;
+  for (engine::Transform* c : ui().endGameScreen->transform().children())
+    home = home || (c->sceneObject().name() == "Home Button" && c->sceneObject().activeInHierarchy());
+  EXPECT_TRUE(home);
+}
+
+TEST_F(ProgressTest, TheSettingsPanelShowsAndMovesTheAudioOffsetWithinItsBoundsAndSavesIt) {
+  ASSERT_TRUE(engine::ui::EventSystem::current().clickNamed("Settings Button"));
+  frames(1);
+  auto* panel = world->findFirst<SettingsPanelTamble>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->offsetText->text, "Audio offset: 0 ms");
+  for (int i = 0; i < 45; ++i) ASSERT_TRUE(engine::ui::EventSystem::current().clickNamed("Offset Up Button"));
+  EXPECT_EQ(panel->offsetText->text, "Audio offset: " + std::to_string(SettingsTamble::kMaxAudioOffsetMs) + " ms");
+  ASSERT_TRUE(engine::ui::EventSystem::current().clickNamed("Offset Down Button"));
+  relaunch();  // no quit: the change was saved when it was made
+  EXPECT_EQ(SettingsTamble::instance().audioOffsetMs, SettingsTamble::kMaxAudioOffsetMs - 10);
 }
 
 TEST_F(ProgressTest, VibrationOffIsKeptAndNoRequestReachesThePlatform) {

@@ -175,6 +175,42 @@ TEST_F(RaycastTest, TheTreeAgreesWithAPlainScan) {
   EXPECT_EQ(hitName(physics.castScan({55, 0}, {1, 0}, 10)), "Twin1");
 }
 
+// The tree refreshes only what moved; the scan re-checks every collider first, so it is the truth
+// to hold the tree to after moves of boxes, of their parents and grandparents, and re-parenting.
+TEST_F(RaycastTest, TheTreeSeesEveryMoveWhileRefreshingOnlyWhatMoved) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-30, 30), step(-3, 3), scale(0.5f, 2);
+  std::vector<Transform*> parents;
+  for (int i = 0; i < 4; ++i) {
+    Transform* up = i >= 2 ? parents[static_cast<size_t>(i - 2)] : nullptr;  // two of them nested
+    parents.push_back(&world->make("P" + std::to_string(i), up).transform());
+  }
+  std::vector<BoxCollider2D*> boxes;
+  for (int i = 0; i < 200; ++i) {
+    Transform* parent = i % 5 == 0 ? parents[static_cast<size_t>(i / 5) % parents.size()] : nullptr;
+    boxes.push_back(&box("B" + std::to_string(i), {pos(rng), pos(rng)}, {1.5f, 1.5f}, parent));
+  }
+  auto& physics = world->service<Physics2D>();
+  for (int round = 0; round < 300; ++round) {
+    Transform& b = boxes[rng() % boxes.size()]->transform();
+    Transform& p = *parents[rng() % parents.size()];
+    switch (round % 5) {
+      case 0: b.setPosition(b.position() + Vector3{step(rng), step(rng), 0}); break;
+      case 1: p.setLocalPosition(p.localPosition() + Vector3{step(rng), step(rng), 0}); break;
+      case 2: p.setLocalScale({scale(rng), scale(rng), 1}); break;
+      case 3: b.setParent(rng() % 2 ? &p : nullptr); break;
+      case 4: p.setLocalRotation(Quaternion::fromEulerDegrees({0, 0, step(rng) * 20})); break;
+    }
+    for (int k = 0; k < 3; ++k) {
+      Vector2 o{pos(rng), pos(rng)};
+      Vector2 d{step(rng), step(rng)};
+      RaycastHit2D t = physics.cast(o, d, 60);  // first: it refreshes only from the move record
+      RaycastHit2D s = physics.castScan(o, d, 60);
+      ASSERT_EQ(hitName(t), hitName(s)) << "round " << round << ", ray " << k;
+    }
+  }
+}
+
 class RayDrawer : public Behaviour {
  protected:
   void onTick() override { DebugLines::drawRay({1, 2}, {3, 0}, 4, Color{1, 0, 0, 1}); }

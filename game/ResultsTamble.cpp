@@ -1,0 +1,25 @@
+#include "game/ResultsTamble.h"
+
+#include <fmt/format.h>
+
+ENGINE_TYPE(ResultsTamble, "ResultsTamble");
+
+void ResultsTamble::describe(engine::meta::TypeBuilder<ResultsTamble>& t) {
+  t.field("scoreText", &ResultsTamble::scoreText)
+      .field("gradesText", &ResultsTamble::gradesText)
+      .field("comboText", &ResultsTamble::comboText)
+      .field("bestText", &ResultsTamble::bestText);
+}
+
+void ResultsTamble::Show(const WeekResultTamble& r, bool newBest, const WeekBestTamble& best) {
+  if (scoreText) scoreText->text = fmt::format("Score {}", r.score);
+  if (gradesText) gradesText->text = fmt::format("Perfect {}   Good {}   Miss {}", r.grade1, r.grade2, r.misses);
+  if (comboText)
+    comboText->text = fmt::format("Best combo {}   Accuracy {:.1f}%", r.bestCombo, r.accuracy * 100.0f);
+  if (bestText) {
+    bestText->text = newBest ? fmt::format("New best for Week {}!", r.week)
+                             : fmt::format("Best for Week {}: {}", r.week, best.bestScore);
+    // Gold for a new best, a quiet grey otherwise.
+    bestText->color = newBest ? engine::Color{1, 0.85f, 0.3f, 1} : engine::Color{0.8f, 0.8f, 0.88f, 1};
+  }
+}
