@@ -7,9 +7,6 @@
 #include "engine/meta/Meta.h"
 #include "engine/render/Screen.h"
 
-ENGINE_TYPE(AspectFilter, "AspectFilter");
-ENGINE_TYPE(AspectRaito, "AspectRaito");
-
 std::string AspectFilter::ToString() const {
   return fmt::format("Width: {0}, Height: {1}, Aspect: {2}", width, height, Aspect());
 }

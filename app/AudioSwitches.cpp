@@ -5,8 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/meta/Meta.h"
 
-ENGINE_TYPE(AudioSwitches, "AudioSwitches");
-
 using Ovaro::Audio;
 
 namespace {

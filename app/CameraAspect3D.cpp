@@ -7,8 +7,6 @@
 #include "engine/meta/Meta.h"
 #include "engine/render/Screen.h"
 
-ENGINE_TYPE(CameraAspect3D, "CameraAspect3D");
-
 void CameraAspect3D::describe(engine::meta::TypeBuilder<CameraAspect3D>& t) {
   t.field("width", &CameraAspect3D::width)
       .field("height", &CameraAspect3D::height)

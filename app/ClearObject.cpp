@@ -3,8 +3,6 @@
 #include "engine/meta/Meta.h"
 #include "engine/render/ParticleEffect.h"
 
-ENGINE_TYPE(ClearObject, "ClearObject");
-
 void ClearObject::describe(engine::meta::TypeBuilder<ClearObject>& t) {
   t.field("time", &ClearObject::time).method("Clear", &ClearObject::Clear);
 }

@@ -6,8 +6,6 @@
 #include "engine/meta/Meta.h"
 #include "engine/ui/Button.h"
 
-ENGINE_TYPE(CloseButton, "CloseButton");
-
 void CloseButton::describe(engine::meta::TypeBuilder<CloseButton>& t) {
   t.method("OnClickCloseButton", &CloseButton::OnClickCloseButton);
 }

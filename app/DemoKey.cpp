@@ -3,8 +3,6 @@
 #include "app/SceneFlow.h"
 #include "game/KeyBindingTamble.h"
 
-ENGINE_TYPE(DemoKey, "DemoKey");
-
 void DemoKey::describe(engine::meta::TypeBuilder<DemoKey>& t) {
   t.field("key", &DemoKey::key).field("scene", &DemoKey::scene);
 }

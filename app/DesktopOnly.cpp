@@ -2,8 +2,6 @@
 
 #include "engine/app/Application.h"
 
-ENGINE_TYPE(DesktopOnly, "DesktopOnly");
-
 void DesktopOnly::describe(engine::meta::TypeBuilder<DesktopOnly>& t) { (void)t; }
 
 void DesktopOnly::onWake() {

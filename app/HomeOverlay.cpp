@@ -5,8 +5,6 @@
 #include "engine/meta/Meta.h"
 #include "engine/ui/EventSystem.h"
 
-ENGINE_TYPE(HomeOverlay, "HomeOverlay");
-
 void HomeOverlay::describe(engine::meta::TypeBuilder<HomeOverlay>& t) {
   t.field("homeButton", &HomeOverlay::homeButton).field("hiddenIn", &HomeOverlay::hiddenIn);
 }

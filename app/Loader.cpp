@@ -7,9 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/meta/Meta.h"
 
-ENGINE_TYPE(Loader, "Loader");
-ENGINE_TYPE(Loader::Data, "Loader+Data");
-
 void Loader::Data::describe(engine::meta::TypeBuilder<Data>& t) {
   t.field("isPolicyAccepted", &Data::isPolicyAccepted);
 }

@@ -1,7 +1,5 @@
 #include "app/LoadingPanel.h"
 
-ENGINE_TYPE(LoadingPanel, "LoadingPanel");
-
 namespace {
 // A missing image is a gap in the authored panel, not a reason to fail every fixed tick.
 void setFill(const engine::Ref<engine::ui::Image>& image, float amount) {

@@ -8,8 +8,6 @@
 #include "engine/meta/Meta.h"
 #include "engine/ui/Button.h"
 
-ENGINE_TYPE(Zorvik::MoveToScene, "Zorvik.MoveToScene");
-
 namespace Zorvik {
 
 void MoveToScene::describe(engine::meta::TypeBuilder<MoveToScene>& t) {

@@ -6,8 +6,6 @@
 #include "engine/meta/Meta.h"
 #include "engine/ui/Button.h"
 
-ENGINE_TYPE(OpenPanel, "OpenPanel");
-
 void OpenPanel::describe(engine::meta::TypeBuilder<OpenPanel>& t) {
   t.field("panel", &OpenPanel::panel).method("OnClickOpen", &OpenPanel::OnClickOpen);
 }

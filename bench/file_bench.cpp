@@ -23,6 +23,7 @@
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
+#include "program/Registration.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ BENCHMARK(BM_SavePlain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareDurableReplace)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+  program::registerTypes();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -19,6 +19,7 @@
 #include "game/PlayRecord.h"
 #include "game/Runs.h"
 #include "game/UIControllerTamble.h"
+#include "program/Registration.h"
 
 namespace {
 
@@ -102,4 +103,11 @@ BENCHMARK(BM_GameplayFrameWithEveryLaneBusy)->Unit(benchmark::kMillisecond)->Ite
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  program::registerTypes();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -14,6 +14,7 @@
 #include "Ovaro/Pool/PoolManager.h"
 #include "engine/core/World.h"
 #include "engine/scene/Template.h"
+#include "program/Registration.h"
 
 namespace {
 
@@ -119,12 +120,12 @@ void BM_PoolLastFree(benchmark::State& state) {
 
 }  // namespace
 
-ENGINE_TYPE(Payload, "Bench.Payload");
-
 BENCHMARK(BM_FreshClone)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PoolFirstFree)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PoolLastFree)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
+  program::registerTypes();
+  engine::meta::registerType<Payload>("Bench.Payload");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -35,6 +35,7 @@
 #include "game/Runs.h"
 #include "game/UIControllerTamble.h"
 #include "sdk/adservice/AdService.h"
+#include "program/Registration.h"
 
 namespace {
 
@@ -270,4 +271,11 @@ BENCHMARK(BM_TapToCueLatency)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  program::registerTypes();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

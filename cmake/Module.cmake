@@ -6,31 +6,61 @@ if(TAMBLE_WERROR)
   target_compile_options(tamble_warnings INTERFACE -Werror)
 endif()
 
-# tamble_module(NAME DIRS <folders>... [DEPS <modules>...] [LIBS <external targets>...])
-# An object library of every .cpp below DIRS. Modules register their types with static registrars,
-# so their objects are always linked whole (see tamble_link): nothing a scene file names by type
-# may be dropped by the linker.
+# tamble_expose(TARGET <PUBLIC|PRIVATE> <folders>...): makes `#include "<folder>/X.h"` (paths from
+# the project root) work for TARGET and, when PUBLIC, for whatever links it, and nothing else: each
+# target gets its own include folder holding links to just these folders.
+function(tamble_expose target scope)
+  set(inc ${CMAKE_BINARY_DIR}/include/${target})
+  foreach(dir IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
+    string(REGEX REPLACE "/$" "" abs "${abs}")
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    cmake_path(GET rel PARENT_PATH parent)
+    file(MAKE_DIRECTORY ${inc}/${parent})
+    if(NOT EXISTS ${inc}/${rel})
+      file(CREATE_LINK ${abs} ${inc}/${rel} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} ${inc})
+endfunction()
+
+# tamble_module(NAME DIRS <folders>... [DEPS <modules>...] [SOURCE_DEPS <modules>...]
+#               [LIBS <external targets>...] [SOURCE_LIBS <external targets>...])
+# A library of every .cpp below DIRS that exposes the headers of DIRS only. DEPS are the modules its
+# headers include, SOURCE_DEPS those only its sources include (the layer check holds both to the
+# table in docs/ARCHITECTURE.md). A module declares its dependencies before itself, so the order of
+# declaration is an order in which types can be registered. A module whose first folder holds a
+# Register.h registers its types in `<name>::registerTypes()`.
+set_property(GLOBAL PROPERTY TAMBLE_MODULES "")
 function(tamble_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;SOURCE_DEPS;LIBS;SOURCE_LIBS" ${ARGN})
+  foreach(dep IN LISTS M_DEPS M_SOURCE_DEPS)
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "module ${name} depends on ${dep}, which is not declared before it")
+    endif()
+  endforeach()
   set(srcs)
   foreach(dir IN LISTS M_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
-  if(NOT srcs)
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${stub} "// ${name} has no sources yet\n")
-    set(srcs ${stub})
-  endif()
-  add_library(${name} OBJECT ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  add_library(${name} STATIC ${srcs})
+  tamble_expose(${name} PUBLIC ${M_DIRS})
   target_link_libraries(${name} PRIVATE tamble_warnings)
-  # Usage requirements (include folders, external libraries) flow through DEPS; objects do not.
   target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
-  set_property(TARGET ${name} PROPERTY TAMBLE_DEPS ${M_DEPS})
+  target_link_libraries(${name} PRIVATE ${M_SOURCE_DEPS} ${M_SOURCE_LIBS})
+  set_property(TARGET ${name} PROPERTY TAMBLE_DEPS ${M_DEPS} ${M_SOURCE_DEPS})
+  list(GET M_DIRS 0 first)
+  cmake_path(ABSOLUTE_PATH first BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
+  string(REGEX REPLACE "/$" "" abs "${abs}")
+  if(EXISTS ${abs}/Register.h)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs}/Register.h)
+    set_property(TARGET ${name} PROPERTY TAMBLE_REGISTER ${rel})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TAMBLE_MODULES ${name})
 endfunction()
 
-# The module and every module it stands on, each once.
+# The modules below and including the given ones, in declaration (layer) order.
 function(tamble_closure out)
   set(seen)
   set(todo ${ARGN})
@@ -43,18 +73,51 @@ function(tamble_closure out)
     get_property(deps TARGET ${m} PROPERTY TAMBLE_DEPS)
     list(APPEND todo ${deps})
   endwhile()
-  set(${out} ${seen} PARENT_SCOPE)
-endfunction()
-
-# tamble_link(TARGET <modules>...): links the objects of the modules and of all they stand on.
-function(tamble_link target)
-  tamble_closure(all ${ARGN})
+  get_property(all GLOBAL PROPERTY TAMBLE_MODULES)
+  set(ordered)
   foreach(m IN LISTS all)
-    target_link_libraries(${target} PRIVATE ${m})
+    if(m IN_LIST seen)
+      list(APPEND ordered ${m})
+    endif()
   endforeach()
+  set(${out} ${ordered} PARENT_SCOPE)
 endfunction()
 
-# tamble_tests(NAME DIRS <folders>... DEPS <modules>...): one GoogleTest executable of every .cpp below DIRS.
+# tamble_test_main(TARGET <modules>...): a GoogleTest main for TARGET that registers the types of
+# the given modules and of all they stand on, in layer order, before any test runs.
+function(tamble_test_main target)
+  tamble_closure(mods ${ARGN})
+  set(includes "")
+  set(calls "")
+  if(tamble_registration IN_LIST ARGN)
+    # Every module and the program's own types, as the program registers them.
+    set(includes "namespace program { void registerTypes(); }\n")
+    set(calls "  program::registerTypes();\n")
+    set(mods "")
+  endif()
+  foreach(m IN LISTS mods)
+    get_property(header TARGET ${m} PROPERTY TAMBLE_REGISTER)
+    if(header)
+      # Declared here rather than included: a module linked only privately hides its headers.
+      string(APPEND includes "namespace ${m} { void registerTypes(); }\n")
+      string(APPEND calls "  ${m}::registerTypes();\n")
+    endif()
+  endforeach()
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/${target}_main.cpp)
+  file(GENERATE OUTPUT ${main} CONTENT "// Generated by tamble_test_main (cmake/Module.cmake).
+#include <gmock/gmock.h>
+
+${includes}
+int main(int argc, char** argv) {
+${calls}  testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+")
+  target_sources(${target} PRIVATE ${main})
+endfunction()
+
+# tamble_tests(NAME DIRS <folders>... DEPS <modules>... [LIBS <targets>...]): one GoogleTest
+# executable of every .cpp below DIRS; DEPS are the modules the tests include.
 function(tamble_tests name)
   cmake_parse_arguments(T "" "" "DIRS;DEPS;LIBS" ${ARGN})
   set(srcs)
@@ -65,10 +128,9 @@ function(tamble_tests name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs} $<TARGET_OBJECTS:tests_support>)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE tamble_warnings GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
-  tamble_link(${name} ${T_DEPS} engine_core backends_headless)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE tamble_warnings tests_support ${T_DEPS} GTest::gtest GTest::gmock ${T_LIBS})
+  tamble_test_main(${name} ${T_DEPS} engine_core backends_headless)
   target_compile_definitions(${name} PRIVATE TAMBLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "TAMBLE_ASSETS=${PROJECT_SOURCE_DIR}/assets")

@@ -8,8 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
 #include "fuzz/AssetRoot.h"
+#include "program/Registration.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  program::registerTypes();
   fuzzing::assetRoot();
   engine::DebugLog::clearSinks();
   return 0;

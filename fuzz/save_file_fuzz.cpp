@@ -8,9 +8,13 @@
 #include <string_view>
 
 #include "Ovaro/File/PlayerPrefs.h"
+#include "Ovaro/Core/Register.h"
 #include "Ovaro/File/RecordJson.h"
+#include "Ovaro/File/Register.h"
 #include "Ovaro/File/SaveFormat.h"
 #include "engine/core/Asset.h"
+#include "engine/core/Register.h"
+#include "engine/render/Register.h"
 #include "fuzz/KeyOnce.h"
 
 namespace {
@@ -18,6 +22,10 @@ const Ovaro::CipherSettings kSettings{"01101001011010010110", "01101001011010010
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine_core::registerTypes();
+  engine_render::registerTypes();
+  ovaro_core::registerTypes();
+  ovaro_file::registerTypes();
   // Sprite references must not reach real assets.
   engine::Assets::setRoot("/nonexistent-fuzz-assets");
   return 0;

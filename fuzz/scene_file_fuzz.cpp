@@ -9,8 +9,10 @@
 #include "engine/meta/DataError.h"
 #include "engine/scene/SceneBuilder.h"
 #include "fuzz/AssetRoot.h"
+#include "program/Registration.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  program::registerTypes();
   fuzzing::assetRoot();
   engine::DebugLog::clearSinks();
   return 0;

@@ -10,8 +10,10 @@
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/Template.h"
 #include "fuzz/AssetRoot.h"
+#include "program/Registration.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  program::registerTypes();
   fuzzing::assetRoot();
   engine::DebugLog::clearSinks();
   return 0;

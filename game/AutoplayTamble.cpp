@@ -147,4 +147,3 @@ void AutoplayTamble::describe(engine::meta::TypeBuilder<AutoplayTamble>& t) {
       .field("outerShare", &AutoplayTamble::outerShare);
 }
 
-ENGINE_TYPE(AutoplayTamble, "AutoplayTamble");

@@ -460,5 +460,3 @@ void gameEvent(std::string_view event, const engine::Json& fields) {
   if (engine::Transcript::enabled()) engine::Transcript::emit(event, fields);
 }
 
-ENGINE_TYPE(Week, "Week");
-ENGINE_TYPE(GameControllerTamble, "GameControllerTamble");

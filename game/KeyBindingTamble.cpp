@@ -53,5 +53,3 @@ void KeyBindingTamble::describe(engine::meta::TypeBuilder<KeyBindingTamble>& t) 
   t.field("bindings", &KeyBindingTamble::bindings);
 }
 
-ENGINE_TYPE(KeyBinding, "KeyBinding");
-ENGINE_TYPE(KeyBindingTamble, "KeyBindingTamble");

@@ -8,9 +8,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 
-ENGINE_TYPE(KeyMenuTamble, "KeyMenuTamble");
-ENGINE_TYPE(MenuKeysTamble, "MenuKeysTamble");
-
 namespace {
 bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInHierarchy(); }
 bool click(const engine::Ref<engine::SceneObject>& o) {

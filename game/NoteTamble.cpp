@@ -49,4 +49,3 @@ void NoteTamble::describe(engine::meta::TypeBuilder<NoteTamble>& t) {
       .method("Pass", &NoteTamble::Pass);
 }
 
-ENGINE_TYPE(NoteTamble, "NoteTamble");

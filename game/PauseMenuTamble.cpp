@@ -8,8 +8,6 @@
 #include "game/PlayRecord.h"
 #include "game/UIControllerTamble.h"
 
-ENGINE_TYPE(PauseMenuTamble, "PauseMenuTamble");
-
 namespace {
 bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInHierarchy(); }
 void show(const engine::Ref<engine::SceneObject>& o, bool on) {

@@ -40,6 +40,14 @@ class PlayRecord : public engine::Service {
 ///                          a tap found a note (with noteLane when the note is another lane's);
 ///                          score and combo as they stand after it
 ///   miss {lane, score, combo}  a note reached the end line
+///   progress {week, completed, furthestWeek, newBest, saved}
+///                          a week ended and the player's progress was saved
+///   pause_menu {opened, reason}
+///                          opened: reason "button", "key" or "focus"; closed without the countdown:
+///                          reason "restart" or "home"
+///   countdown {n}          3, 2, 1 after Resume, one a second of real time
+///   resumed                the countdown is over and play goes on
+///   switch {vibration}, setting {audioOffsetMs}   the player changed a setting
 /// Lanes are TypeNote numbers: Left 0, Up 1, Down 2, Right 3. Cues, vibrations, ads and saves are
 /// written by their own subsystems.
 void gameEvent(std::string_view event, const engine::Json& fields = engine::Json::object());

@@ -4,9 +4,6 @@
 
 #include "engine/app/Transcript.h"
 
-ENGINE_TYPE(WeekBestTamble, "WeekBestTamble");
-ENGINE_TYPE(ProgressTamble, "ProgressTamble");
-
 void WeekBestTamble::describe(engine::meta::TypeBuilder<WeekBestTamble>& t) {
   t.field("bestScore", &WeekBestTamble::bestScore)
       .field("bestAccuracy", &WeekBestTamble::bestAccuracy)

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-ENGINE_TYPE(ResultsTamble, "ResultsTamble");
-
 void ResultsTamble::describe(engine::meta::TypeBuilder<ResultsTamble>& t) {
   t.field("scoreText", &ResultsTamble::scoreText)
       .field("gradesText", &ResultsTamble::gradesText)

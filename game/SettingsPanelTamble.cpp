@@ -6,8 +6,6 @@
 #include "engine/meta/Meta.h"
 #include "game/SettingsTamble.h"
 
-ENGINE_TYPE(SettingsPanelTamble, "SettingsPanelTamble");
-
 void SettingsPanelTamble::describe(engine::meta::TypeBuilder<SettingsPanelTamble>& t) {
   t.field("vibrationLook", &SettingsPanelTamble::vibrationLook)
       .field("offsetText", &SettingsPanelTamble::offsetText)

@@ -11,5 +11,3 @@ void SettingsTamble::setAudioOffsetMs(int ms) { audioOffsetMs = std::clamp(ms, -
 void SettingsTamble::describe(engine::meta::TypeBuilder<SettingsTamble>& t) {
   t.field("audioOffsetMs", &SettingsTamble::audioOffsetMs).field("vibration", &SettingsTamble::vibration);
 }
-
-ENGINE_TYPE(SettingsTamble, "SettingsTamble");

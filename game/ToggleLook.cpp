@@ -3,8 +3,6 @@
 #include "engine/core/Transform.h"
 #include "engine/meta/Meta.h"
 
-ENGINE_TYPE(ToggleLook, "ToggleLook");
-
 void ToggleLook::describe(engine::meta::TypeBuilder<ToggleLook>& t) {
   t.field("track", &ToggleLook::track).field("knob", &ToggleLook::knob).field("state", &ToggleLook::state);
 }

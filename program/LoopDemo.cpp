@@ -1,5 +1,7 @@
 // The engine's demo scene behaviour: objects waking and starting, routines waiting in scaled and
 // real time while the time scale changes, and a destruction carried out at the end of a frame.
+#include "program/LoopDemo.h"
+
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -54,6 +56,6 @@ class LoopDemo : public engine::Behaviour {
   bool reported_ = false;
 };
 
-}  // namespace demo
+void registerTypes() { engine::meta::registerType<LoopDemo>("Demo.LoopDemo"); }
 
-ENGINE_TYPE(demo::LoopDemo, "Demo.LoopDemo");
+}  // namespace demo

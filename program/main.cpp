@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
 #include "game/Runs.h"
+#include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
 
 #if defined(TAMBLE_HAVE_SDL) && __has_include("backends/sdl/Desktop.h")
@@ -43,6 +44,7 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  program::registerTypes();
   backends::RunOptions opt;
   CLI::App cli{"Tamble: a four-lane rhythm game"};
   cli.add_flag("--headless", opt.headless, "Run without a window, on the simulated clock");

@@ -9,9 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 
-ENGINE_TYPE(Ovaro::AdMob, "Ovaro.AdMob");
-ENGINE_TYPE(Ovaro::AdMobInitiator, "Ovaro.AdMobInitiator");
-
 namespace Ovaro {
 namespace {
 

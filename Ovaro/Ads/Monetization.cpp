@@ -6,8 +6,6 @@
 #include "Ovaro/Ads/PlacementAds.h"
 #include "engine/core/Log.h"
 
-ENGINE_TYPE(Ovaro::Monetization, "Ovaro.Monetization");
-
 namespace Ovaro {
 namespace {
 

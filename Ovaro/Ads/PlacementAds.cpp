@@ -6,9 +6,6 @@
 #include "sdk/adservice/AdService.h"
 #include "sdk/placement/Placement.h"
 
-ENGINE_TYPE(Ovaro::PlacementAds, "Ovaro.PlacementAds");
-ENGINE_TYPE(Ovaro::PlacementAdsInitiator, "Ovaro.PlacementAdsInitiator");
-
 namespace Ovaro {
 
 void PlacementAdsInitiator::Init() { ScriptableSingleton<PlacementAds>::Init(); }

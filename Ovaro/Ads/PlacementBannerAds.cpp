@@ -3,8 +3,6 @@
 #include "Ovaro/Core/Delegate.h"
 #include "engine/core/Log.h"
 
-ENGINE_TYPE(PlacementBannerAds, "PlacementBannerAds");
-
 void PlacementBannerAds::onStart() {
   placement::Ads::initialize(gameIDAndroid, testMode);
   if (noBanner) return;

@@ -189,7 +189,3 @@ void Audio::resetForTests() {
 
 }  // namespace Ovaro
 
-ENGINE_TYPE(Ovaro::AudioInfo, "Ovaro.AudioInfo");
-ENGINE_TYPE(Ovaro::AudioSetting, "Ovaro.AudioSetting");
-ENGINE_TYPE(Ovaro::Audio, "Ovaro.Audio");
-ENGINE_TYPE(Ovaro::Audio::Data, "Ovaro.Audio+Data");

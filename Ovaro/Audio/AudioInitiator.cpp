@@ -11,4 +11,3 @@ void AudioInitiator::onWake() {
 
 }  // namespace Ovaro
 
-ENGINE_TYPE(Ovaro::AudioInitiator, "Ovaro.AudioInitiator");

@@ -43,4 +43,3 @@ void ExtTest::describe(engine::meta::TypeBuilder<ExtTest>& t) {
       .field("disable", &ExtTest::disable);
 }
 
-ENGINE_TYPE(ExtTest, "ExtTest");

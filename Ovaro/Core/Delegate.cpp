@@ -86,5 +86,3 @@ bool WhileLoop::keepWaiting() {
 }  // namespace YieldInstruction
 }  // namespace Ovaro
 
-ENGINE_TYPE(Ovaro::Scheduler, "Ovaro.Scheduler");
-ENGINE_TYPE(Ovaro::Scheduler::Data, "Ovaro.Scheduler+Data");

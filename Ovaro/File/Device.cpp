@@ -6,8 +6,6 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 
-ENGINE_TYPE(Ovaro::Device, "Ovaro.Device");
-
 namespace Ovaro {
 
 std::string Device::path(const std::string& directory) {

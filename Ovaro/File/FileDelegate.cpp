@@ -1,7 +1,5 @@
 #include "Ovaro/File/FileDelegate.h"
 
-ENGINE_TYPE(Ovaro::FileDelegate, "Ovaro.FileDelegate");
-
 namespace Ovaro {
 
 FileDelegate::FileDelegate() {

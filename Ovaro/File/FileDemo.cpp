@@ -5,9 +5,6 @@
 #include "Ovaro/File/File.h"
 #include "engine/core/Log.h"
 
-ENGINE_TYPE(FileDemo, "FileDemo");
-ENGINE_TYPE(FileDemo::Data, "FileDemo+Data");
-
 void FileDemo::onStart() {
   data = Ovaro::File::Open<Data>("");
   engine::DebugLog::info(std::to_string(data->gold));

@@ -2,4 +2,3 @@
 
 #include "engine/meta/Meta.h"
 
-ENGINE_TYPE(PlayerPrefsDemo, "PlayerPrefsDemo");

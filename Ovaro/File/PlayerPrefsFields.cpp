@@ -2,19 +2,6 @@
 // the file machinery.
 #include "Ovaro/File/PlayerPrefs.h"
 
-ENGINE_TYPE(Ovaro::PlayerPrefs, "Ovaro.PlayerPrefs");
-ENGINE_TYPE(Ovaro::PrefsType::IntPrefs, "Ovaro.PrefsType.IntPrefs");
-ENGINE_TYPE(Ovaro::PrefsType::StringPrefs, "Ovaro.PrefsType.StringPrefs");
-ENGINE_TYPE(Ovaro::PrefsType::FloatPrefs, "Ovaro.PrefsType.FloatPrefs");
-ENGINE_TYPE(Ovaro::PrefsType::BoolPrefs, "Ovaro.PrefsType.BoolPrefs");
-ENGINE_TYPE(Ovaro::PrefsType::QuaternionPrefs, "Ovaro.PrefsType.QuaternionPrefs");
-ENGINE_TYPE(Ovaro::PrefsType::Vector2Prefs, "Ovaro.PrefsType.Vector2Prefs");
-ENGINE_TYPE(Ovaro::PrefsType::Vector3Prefs, "Ovaro.PrefsType.Vector3Prefs");
-ENGINE_TYPE(Ovaro::PrefsType::SpritePrefs, "Ovaro.PrefsType.SpritePrefs");
-ENGINE_TYPE(Ovaro::PrefsType::ColorPrefs, "Ovaro.PrefsType.ColorPrefs");
-ENGINE_TYPE(Ovaro::PrefsType::Color32Prefs, "Ovaro.PrefsType.Color32Prefs");
-ENGINE_TYPE(Ovaro::PrefsType::MaterialPrefs, "Ovaro.PrefsType.MaterialPrefs");
-
 namespace Ovaro {
 
 void PlayerPrefs::validate() const {

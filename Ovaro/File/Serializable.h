@@ -3,7 +3,7 @@
 //   class PlayerPrefs : public Serializable<PlayerPrefs> { ... };
 // The first read of `instance()` loads the record from its save file (or writes one holding the
 // defaults) and registers it with the save-on-exit hub; changes stay in memory until the hub saves
-// at quit (or at pause with the OnPause bit). T needs `describe` and an ENGINE_TYPE registration:
+// at quit (or at pause with the OnPause bit). T needs `describe` and a registerType in its module's registerTypes:
 // its full type name names the file.
 #include <memory>
 

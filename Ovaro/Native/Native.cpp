@@ -53,7 +53,3 @@ void EditorNative::Vibrate(int64_t /*duration*/) { engine::DebugLog::info("Dummy
 
 }  // namespace Ovaro
 
-ENGINE_TYPE(Ovaro::Native, "Ovaro.Native");
-ENGINE_TYPE(Ovaro::AndroidNative, "Ovaro.AndroidNative");
-ENGINE_TYPE(Ovaro::iOSNative, "Ovaro.iOSNative");
-ENGINE_TYPE(Ovaro::EditorNative, "Ovaro.EditorNative");

@@ -7,9 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-ENGINE_TYPE(Ovaro::Pool, "Ovaro.Pool");
-ENGINE_TYPE(Ovaro::PoolInfo, "Ovaro.PoolInfo");
-
 namespace Ovaro {
 
 namespace {

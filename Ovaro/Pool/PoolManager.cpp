@@ -6,9 +6,6 @@
 #include "Ovaro/Pool/Pool.h"
 #include "engine/core/Log.h"
 
-ENGINE_TYPE(Ovaro::PoolManager, "Ovaro.PoolManager");
-ENGINE_TYPE(PoolEvent, "PoolEvent");
-
 namespace Ovaro {
 
 void PoolManager::onWake() {

@@ -2,10 +2,6 @@
 #include "Ovaro/Presentation/MeshAnimation.h"
 #include "Ovaro/Presentation/SpriteAnimation.h"
 
-ENGINE_TYPE(Ovaro::ImageAnimation, "Ovaro.ImageAnimation");
-ENGINE_TYPE(Ovaro::SpriteAnimation, "Ovaro.SpriteAnimation");
-ENGINE_TYPE(Ovaro::MeshAnimation, "Ovaro.MeshAnimation");
-
 namespace Ovaro {
 
 namespace {

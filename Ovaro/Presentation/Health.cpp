@@ -3,8 +3,6 @@
 #include "Ovaro/Presentation/HealthManager.h"
 #include "engine/core/Log.h"
 
-ENGINE_TYPE(Ovaro::Health, "Ovaro.Health");
-
 namespace Ovaro {
 
 engine::SpriteRenderer* Health::spriteRenderer() {

@@ -5,8 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-ENGINE_TYPE(Ovaro::HealthManager, "Ovaro.HealthManager");
-
 namespace Ovaro {
 
 Health* HealthManager::CreateHealth(int32_t Health, engine::Vector3 offset, engine::Transform& handler) {

@@ -5,8 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 
-ENGINE_TYPE(Ovaro::SimpleAnimation, "Ovaro.SimpleAnimation");
-
 namespace Ovaro {
 
 namespace {

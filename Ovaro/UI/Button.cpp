@@ -2,8 +2,6 @@
 
 #include "engine/meta/Meta.h"
 
-ENGINE_TYPE(Ovaro::UI::Button, "Ovaro.UI.Button");
-
 namespace Ovaro::UI {
 
 void Button::OnPointerDown(engine::ui::PointerEventData& eventData) {

@@ -184,7 +184,3 @@ void Animator::describe(meta::TypeBuilder<Animator>& t) {
 
 }  // namespace engine
 
-ENGINE_TYPE(engine::AnimatorParameter, "Animator+Parameter");
-ENGINE_TYPE(engine::AnimatorCondition, "Animator+Condition");
-ENGINE_TYPE(engine::AnimatorState, "Animator+State");
-ENGINE_TYPE(engine::Animator, "Animator");

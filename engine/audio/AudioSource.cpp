@@ -142,4 +142,3 @@ bool AudioSource::isPlaying() const { return system_ && !channel_.isNull() && sy
 
 }  // namespace engine
 
-ENGINE_TYPE(engine::AudioSource, "AudioSource");

@@ -1,4 +1,4 @@
-// Registers the engine's own core types so data files and the copier can name them.
+// The member list of SceneObject (registered with the core types in Register.cpp).
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/meta/Meta.h"
@@ -15,5 +15,3 @@ void SceneObject::describe(meta::TypeBuilder<SceneObject>& t) {
 
 }  // namespace engine
 
-ENGINE_TYPE(engine::SceneObject, "SceneObject");
-ENGINE_TYPE(engine::Transform, "Transform");

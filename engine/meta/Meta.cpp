@@ -1,13 +1,16 @@
 #include "engine/meta/Meta.h"
 
+#include <cxxabi.h>
+
 #include <charconv>
+#include <cstdlib>
 #include <map>
-#include <mutex>
 #include <unordered_map>
 
 namespace engine::meta {
 namespace {
 
+// Written only by registerTypes at start-up, before other threads run; read from any thread after.
 struct Registry {
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byCpp;
   std::map<std::string, TypeInfo*, std::less<>> byName;
@@ -43,29 +46,39 @@ const TypeInfo* findType(std::string_view fullName) {
   return it == r.byName.end() ? nullptr : it->second;
 }
 const TypeInfo* typeOfObject(const Object& o) { return detail::lookupCpp(typeid(o)); }
-std::vector<const TypeInfo*> allTypes() { return registry().ordered; }
+std::vector<const TypeInfo*> allTypes() {
+  auto& r = registry();
+  return r.ordered;
+}
 
 namespace detail {
-TypeInfo* newType(std::type_index cpp) {
-  auto& slot = registry().byCpp[cpp];
-  if (!slot) {
-    slot = std::make_unique<TypeInfo>();
-    slot->cppType = cpp;
-  }
-  return slot.get();
-}
 TypeInfo* lookupCpp(std::type_index cpp) {
   auto& r = registry();
   auto it = r.byCpp.find(cpp);
   return it == r.byCpp.end() ? nullptr : it->second.get();
 }
-void registerType(TypeInfo* info) {
+TypeInfo* addType(std::unique_ptr<TypeInfo> info) {
   auto& r = registry();
-  // A type first met through typeOf<T>() before its registrar ran carries a provisional name.
-  for (auto it = r.byName.begin(); it != r.byName.end();)
-    it = (it->second == info && it->first != info->fullName) ? r.byName.erase(it) : std::next(it);
-  r.byName[info->fullName] = info;
-  if (std::find(r.ordered.begin(), r.ordered.end(), info) == r.ordered.end()) r.ordered.push_back(info);
+  if (auto it = r.byName.find(info->fullName); it != r.byName.end() && it->second->cppType != info->cppType)
+    throw std::logic_error("type name " + info->fullName + " is taken by " + cppName(it->second->cppType) +
+                           "; cannot register " + cppName(info->cppType) + " under it");
+  auto& slot = r.byCpp[info->cppType];
+  if (!slot) {
+    slot = std::move(info);
+    r.byName[slot->fullName] = slot.get();
+    r.ordered.push_back(slot.get());
+  }
+  return slot.get();
+}
+std::string cppName(std::type_index cpp) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(cpp.name(), nullptr, nullptr, &status),
+                                                  std::free);
+  return status == 0 && readable ? std::string(readable.get()) : std::string(cpp.name());
+}
+void notRegistered(std::type_index cpp) {
+  throw std::logic_error("type " + cppName(cpp) +
+                         " is not registered (its module's registerTypes registers it, before any use)");
 }
 std::string shortNameOf(std::string_view fullName) {
   size_t cut = fullName.find_last_of(".+:");

@@ -6,6 +6,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -84,8 +85,6 @@ const TypeInfo* typeOfObject(const Object& o);
 std::vector<const TypeInfo*> allTypes();
 
 namespace detail {
-void registerType(TypeInfo* info);
-TypeInfo* newType(std::type_index cpp);
 TypeInfo* lookupCpp(std::type_index cpp);
 }  // namespace detail
 
@@ -95,7 +94,6 @@ class TypeBuilder;
 template <class T>
 concept Described = requires(TypeBuilder<T>& b) { T::describe(b); };
 
-/// The TypeInfo of T, built on first use from T::describe.
 template <class T>
 const TypeInfo& typeOf();
 
@@ -259,12 +257,16 @@ class TypeBuilder {
 
 namespace detail {
 std::string shortNameOf(std::string_view fullName);
+/// The readable C++ name of a type, for error messages.
+std::string cppName(std::type_index cpp);
+/// Adds a fully built type; throws std::logic_error when its full name is taken by another type.
+TypeInfo* addType(std::unique_ptr<TypeInfo> info);
+[[noreturn]] void notRegistered(std::type_index cpp);
 
 template <class T>
-TypeInfo* build(std::string_view fullName) {
-  TypeInfo* info = lookupCpp(typeid(T));
-  if (info && !info->fullName.empty()) return info;
-  if (!info) info = newType(typeid(T));
+std::unique_ptr<TypeInfo> build(std::string_view fullName) {
+  auto info = std::make_unique<TypeInfo>();
+  info->cppType = typeid(T);
   info->fullName = std::string(fullName);
   info->shortName = shortNameOf(fullName);
   if constexpr (std::is_base_of_v<Object, T>) {
@@ -277,51 +279,36 @@ TypeInfo* build(std::string_view fullName) {
     TypeBuilder<T> b(*info);
     T::describe(b);
   }
-  registerType(info);
   return info;
-}
-
-// A function-local static: registrars run during static initialisation, in any order.
-template <class T>
-std::string& nameOf() {
-  static std::string value;
-  return value;
 }
 }  // namespace detail
 
-/// Registers T under `fullName`. Use once per type, in its .cpp, through ENGINE_TYPE.
+/// Registers T under `fullName` ("Ovaro.Audio", "Ovaro.Audio+Data"). Each module does this for its
+/// types in its registerTypes(); a described base must be registered before the types deriving
+/// from it. Registering the same type under the same name again does nothing.
 template <class T>
-struct Registrar {
-  explicit Registrar(const char* fullName) {
-    detail::nameOf<T>() = fullName;
-    TypeInfo* info = detail::build<T>(fullName);
-    if (info->fullName != fullName) {
-      // Met through typeOf<T>() (a derived type's base<T>()) before this registrar ran: the
-      // provisional name gives way, or data files could never name the type.
-      info->fullName = fullName;
-      info->shortName = detail::shortNameOf(fullName);
-      detail::registerType(info);
-    }
+const TypeInfo& registerType(std::string_view fullName) {
+  if (const TypeInfo* t = detail::lookupCpp(typeid(T))) {
+    if (t->fullName != fullName)
+      throw std::logic_error("type " + detail::cppName(typeid(T)) + " is registered as " + t->fullName +
+                             ", not " + std::string(fullName));
+    return *t;
   }
-};
+  return *detail::addType(detail::build<T>(fullName));
+}
 
+/// The TypeInfo of a registered T; throws std::logic_error naming T when it is not registered.
 template <class T>
 const TypeInfo& typeOf() {
-  static TypeInfo* info = [] {
-    if (TypeInfo* t = detail::lookupCpp(typeid(T)); t && !t->fullName.empty()) return t;
-    // Not registered by name (a record used only in code): named after its C++ type.
-    const std::string& n = detail::nameOf<T>();
-    return detail::build<T>(n.empty() ? std::string_view(typeid(T).name()) : std::string_view(n));
+  // A throwing initialiser leaves the static unset, so a later call after registration succeeds.
+  static const TypeInfo* const info = [] {
+    const TypeInfo* t = detail::lookupCpp(typeid(T));
+    if (!t) detail::notRegistered(typeid(T));
+    return t;
   }();
   return *info;
 }
 
 }  // namespace engine::meta
-
-#define ENGINE_CONCAT_INNER(a, b) a##b
-#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
-/// Registers a type by its full name, e.g. ENGINE_TYPE(Ovaro::Audio, "Ovaro.Audio").
-#define ENGINE_TYPE(T, fullName) \
-  static const ::engine::meta::Registrar<T> ENGINE_CONCAT(engine_registrar_, __COUNTER__){fullName}
 
 #include "engine/meta/Codecs.h"

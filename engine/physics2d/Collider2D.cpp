@@ -105,5 +105,3 @@ void BoxCollider2D::describe(meta::TypeBuilder<BoxCollider2D>& t) {
 
 }  // namespace engine
 
-ENGINE_TYPE(engine::Collider2D, "Collider2D");
-ENGINE_TYPE(engine::BoxCollider2D, "BoxCollider2D");

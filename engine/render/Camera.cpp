@@ -70,4 +70,3 @@ void Camera::describe(meta::TypeBuilder<Camera>& t) {
 
 }  // namespace engine
 
-ENGINE_TYPE(engine::Camera, "Camera");

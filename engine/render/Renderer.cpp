@@ -58,4 +58,3 @@ void Renderables::remove(Camera& c) { std::erase(cameras_, &c); }
 
 }  // namespace engine
 
-ENGINE_TYPE(engine::Renderer, "Renderer");

@@ -49,6 +49,3 @@ void Graphic::describe(meta::TypeBuilder<Graphic>& t) { t.base<UIElement>().fiel
 
 }  // namespace engine::ui
 
-ENGINE_TYPE(engine::ui::Canvas, "Canvas");
-ENGINE_TYPE(engine::ui::UIElement, "UIElement");
-ENGINE_TYPE(engine::ui::Graphic, "Graphic");

@@ -85,6 +85,3 @@ void Slider::describe(meta::TypeBuilder<Slider>& t) {
 
 }  // namespace engine::ui
 
-ENGINE_TYPE(engine::ui::Image, "Image");
-ENGINE_TYPE(engine::ui::Text, "Text");
-ENGINE_TYPE(engine::ui::Slider, "Slider");

@@ -5,8 +5,6 @@
 
 #include "engine/app/Transcript.h"
 
-ENGINE_TYPE(adservice::Settings, "AdService.Settings");
-
 namespace adservice {
 namespace {
 std::atomic<Mode> g_mode{Mode::Fill};

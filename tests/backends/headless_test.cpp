@@ -22,15 +22,11 @@ class QuitProbe : public engine::Behaviour {
   void onAppQuit() override { ++g_quits; }
 };
 
-}  // namespace
-
-ENGINE_TYPE(QuitProbe, "Tests.QuitProbe");
-
-namespace {
 
 class HeadlessRunTest : public tamble::testing::WorldTest {
  protected:
   HeadlessRunTest() {
+    engine::meta::registerType<QuitProbe>("Tests.QuitProbe");
     engine::Transcript::setSink([this](const engine::Json& line) { events.push_back(line); });
     std::filesystem::create_directories(assets.path() / "scenes");
     std::ofstream(assets.path() / "scenes/build.json") << R"({"scenes": ["scenes/One.json"]})";

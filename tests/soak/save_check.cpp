@@ -17,6 +17,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/meta/Meta.h"
+#include "program/Registration.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: save_check DATA_DIR\n";
     return 2;
   }
+  program::registerTypes();
   engine::DebugLog::clearSinks();
   engine::Assets::setRoot(fs::path(TAMBLE_SOURCE_DIR) / "assets");
   int bad = 0, files = 0;

@@ -12,13 +12,6 @@
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 
-ENGINE_TYPE(Ovaro::Demo::Floater, "Demo.Floater");
-ENGINE_TYPE(Ovaro::Demo::DamageLabel, "Demo.DamageLabel");
-ENGINE_TYPE(Ovaro::Demo::Walker, "Demo.Walker");
-ENGINE_TYPE(Ovaro::Demo::Bullet, "Demo.Bullet");
-ENGINE_TYPE(Ovaro::Demo::PoolShowcase, "Demo.PoolShowcase");
-ENGINE_TYPE(Ovaro::Demo::HoldReporter, "Demo.HoldReporter");
-
 namespace Ovaro::Demo {
 
 namespace {

@@ -45,6 +45,12 @@ class Absent : public Ovaro::ScriptableSingleton<Absent> {};
 class SingletonTest : public WorldTest {
  protected:
   SingletonTest() {
+    engine::meta::registerType<Counter>("Tests.Counter");
+    engine::meta::registerType<Manager>("Tests.Manager");
+    engine::meta::registerType<Found>("Tests.Found");
+    engine::meta::registerType<Hub>("Tests.Hub");
+    engine::meta::registerType<Settings>("Tests.Settings");
+    engine::meta::registerType<Absent>("Tests.Absent");
     Assets::setRoot(assets.path());
     std::filesystem::create_directories(assets.path() / "Resources");
     std::ofstream(assets.path() / "Resources/Settings.json") << R"({"type": "Tests.Settings", "fields": {"level": 2}})";
@@ -155,9 +161,3 @@ TEST_F(SingletonTest, MissingConfigurationAssetIsEmptySilentlyAndInitReportsItOn
 
 }  // namespace
 
-ENGINE_TYPE(Counter, "Tests.Counter");
-ENGINE_TYPE(Manager, "Tests.Manager");
-ENGINE_TYPE(Found, "Tests.Found");
-ENGINE_TYPE(Hub, "Tests.Hub");
-ENGINE_TYPE(Settings, "Tests.Settings");
-ENGINE_TYPE(Absent, "Tests.Absent");

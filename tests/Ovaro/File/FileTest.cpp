@@ -22,33 +22,10 @@
 
 namespace {
 
-class Progress : public Ovaro::Serializable<Progress> {
- public:
-  int32_t gold = 5;
-  float speed = 0.1f;
-  std::string name = "Ann";
-  static void describe(engine::meta::TypeBuilder<Progress>& t) {
-    t.field("gold", &Progress::gold).field("speed", &Progress::speed).field("name", &Progress::name);
-  }
-};
-
-struct Sample {
-  class Data : public Ovaro::Serializable<Data> {
-   public:
-    bool seen = false;
-    static void describe(engine::meta::TypeBuilder<Data>& t) { t.field("seen", &Data::seen); }
-  };
-};
-
-}  // namespace
-
-ENGINE_TYPE(Progress, "Progress");
-ENGINE_TYPE(Sample::Data, "Sample+Data");
-
-namespace {
-
 using engine::LogLevel;
 using tamble::testing::FileTest;
+using tamble::testing::Progress;
+using tamble::testing::Sample;
 using tamble::testing::kVectorSettings;
 
 const char* kProgress = "(Progress).ea";

@@ -12,6 +12,7 @@
 #include "Ovaro/File/Device.h"
 #include "Ovaro/File/FileSystem.h"
 #include "Ovaro/File/ISerializable.h"
+#include "Ovaro/File/Serializable.h"
 #include "engine/app/ResourceLoader.h"
 #include "engine/app/Transcript.h"
 #include "tests/support/World.h"
@@ -21,9 +22,30 @@ namespace tamble::testing {
 /// The settings of the openssl-made vectors in CipherTest.cpp.
 inline const Ovaro::CipherSettings kVectorSettings{"01101001011010010110", "011010010110100101", "0110100101101001"};
 
+/// Records of the save machinery's tests.
+class Progress : public Ovaro::Serializable<Progress> {
+ public:
+  int32_t gold = 5;
+  float speed = 0.1f;
+  std::string name = "Ann";
+  static void describe(engine::meta::TypeBuilder<Progress>& t) {
+    t.field("gold", &Progress::gold).field("speed", &Progress::speed).field("name", &Progress::name);
+  }
+};
+
+struct Sample {
+  class Data : public Ovaro::Serializable<Data> {
+   public:
+    bool seen = false;
+    static void describe(engine::meta::TypeBuilder<Data>& t) { t.field("seen", &Data::seen); }
+  };
+};
+
 class FileTest : public WorldTest {
  protected:
   FileTest() {
+    engine::meta::registerType<Progress>("Progress");
+    engine::meta::registerType<Sample::Data>("Sample+Data");
     engine::ResourceLoader::clear();
     Ovaro::Device::resetForTests();
     Ovaro::SerializableBase::resetInstancesForTests();

@@ -42,7 +42,10 @@ std::shared_ptr<Template> probeTemplate(const std::string& name, bool active = t
 
 class PoolTest : public WorldTest {
  protected:
-  PoolTest() { resetStatics(); }
+  PoolTest() {
+    engine::meta::registerType<Probe>("Tests.PoolProbe");
+    resetStatics();
+  }
   ~PoolTest() override {
     world.reset();
     resetStatics();
@@ -404,4 +407,3 @@ TEST_F(PoolTest, TheShippedTableFeedsEveryPoolFromARealTemplate) {
 
 }  // namespace
 
-ENGINE_TYPE(Probe, "Tests.PoolProbe");

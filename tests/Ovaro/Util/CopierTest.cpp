@@ -103,8 +103,6 @@ class Probe : public engine::Behaviour {
 
 }  // namespace copier_test
 
-ENGINE_TYPE(copier_test::Probe, "CopierTest.Probe");
-
 namespace Ovaro {
 namespace {
 
@@ -115,6 +113,12 @@ using copier_test::Slim;
 
 class CopierTest : public tamble::testing::WorldTest {
  protected:
+  CopierTest() {
+    engine::meta::registerType<Settings>("CopierTest.Settings");
+    engine::meta::registerType<Slim>("CopierTest.Slim");
+    engine::meta::registerType<Mismatch>("CopierTest.Mismatch");
+    engine::meta::registerType<Probe>("CopierTest.Probe");
+  }
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
     for (const engine::LogLine& l : log->lines()) out.push_back(l.text);

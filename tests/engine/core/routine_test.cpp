@@ -24,7 +24,6 @@ class RoutineTest : public WorldTest {
   std::vector<std::string> steps;
 };
 
-
 TEST_F(RoutineTest, FirstStepRunsInsideTheCall) {
   auto r = [](std::vector<std::string>& s) -> Routine {
     s.push_back("first");
@@ -200,6 +199,7 @@ class Delayed : public Behaviour {
 };
 
 TEST_F(RoutineTest, InvokeLaterCallsAMethodByNameAfterScaledSeconds) {
+  meta::registerType<Delayed>("Tests.Delayed");
   auto& d = world->make("d").add<Delayed>();
   d.invokeLater("Fire", 1.0);
   run(0.9);
@@ -212,4 +212,3 @@ TEST_F(RoutineTest, InvokeLaterCallsAMethodByNameAfterScaledSeconds) {
 
 }  // namespace
 
-ENGINE_TYPE(Delayed, "Tests.Delayed");

@@ -59,7 +59,12 @@ class OtherSettings : public ConfigAsset {
 
 class SceneTest : public WorldTest {
  protected:
-  SceneTest() { Assets::setRoot(assets.path()); }
+  SceneTest() {
+    engine::meta::registerType<Probe>("Tests.Probe");
+    engine::meta::registerType<Settings>("Tests.Settings");
+    engine::meta::registerType<OtherSettings>("Tests.OtherSettings");
+    Assets::setRoot(assets.path());
+  }
   ~SceneTest() override {
     Assets::clearCache();
     ResourceLoader::clear();
@@ -305,7 +310,3 @@ TEST(MemberLists, FloatsAreWrittenInTheirShortestForm) {
 }
 
 }  // namespace
-
-ENGINE_TYPE(Probe, "Tests.Probe");
-ENGINE_TYPE(Settings, "Tests.Settings");
-ENGINE_TYPE(OtherSettings, "Tests.OtherSettings");

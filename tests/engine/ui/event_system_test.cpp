@@ -45,6 +45,7 @@ class StepJournal : public Component,
 class EventSystemTest : public WorldTest {
  protected:
   EventSystemTest() {
+    engine::meta::registerType<StepJournal>("Tests.StepJournal");
     g_journal = &journal;
     Screen::setSize(1080, 1920);
     SceneObject& cam = world->make("Camera");
@@ -267,4 +268,3 @@ TEST_F(EventSystemTest, ClickListenersBoundInSceneData) {
 
 }  // namespace
 
-ENGINE_TYPE(StepJournal, "Tests.StepJournal");

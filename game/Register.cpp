@@ -1,0 +1,38 @@
+#include "game/Register.h"
+
+#include "engine/meta/Meta.h"
+#include "game/AutoplayTamble.h"
+#include "game/GameControllerTamble.h"
+#include "game/KeyBindingTamble.h"
+#include "game/MenuKeysTamble.h"
+#include "game/NoteTamble.h"
+#include "game/PauseMenuTamble.h"
+#include "game/PlayRecord.h"
+#include "game/ProgressTamble.h"
+#include "game/ResultsTamble.h"
+#include "game/SettingsPanelTamble.h"
+#include "game/SettingsTamble.h"
+#include "game/ToggleLook.h"
+#include "game/UIControllerTamble.h"
+
+namespace game {
+void registerTypes() {
+  using engine::meta::registerType;
+  registerType<AutoplayTamble>("AutoplayTamble");
+  registerType<Week>("Week");
+  registerType<GameControllerTamble>("GameControllerTamble");
+  registerType<KeyBinding>("KeyBinding");
+  registerType<KeyBindingTamble>("KeyBindingTamble");
+  registerType<NoteTamble>("NoteTamble");
+  registerType<UIControllerTamble>("UIControllerTamble");
+  registerType<SettingsTamble>("SettingsTamble");
+  registerType<KeyMenuTamble>("KeyMenuTamble");
+  registerType<MenuKeysTamble>("MenuKeysTamble");
+  registerType<PauseMenuTamble>("PauseMenuTamble");
+  registerType<WeekBestTamble>("WeekBestTamble");
+  registerType<ProgressTamble>("ProgressTamble");
+  registerType<SettingsPanelTamble>("SettingsPanelTamble");
+  registerType<ToggleLook>("ToggleLook");
+  registerType<ResultsTamble>("ResultsTamble");
+}
+}  // namespace game
