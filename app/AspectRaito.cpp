@@ -19,12 +19,12 @@ void AspectFilter::describe(engine::meta::TypeBuilder<AspectFilter>& t) {
 }
 
 void AspectRaito::describe(engine::meta::TypeBuilder<AspectRaito>& t) {
-  t.field("filters", &AspectRaito::filters).field("_Camera", &AspectRaito::_Camera, engine::meta::kRuntime);
+  t.field("filters", &AspectRaito::filters).field("_Camera", &AspectRaito::camera_, engine::meta::kRuntime);
 }
 
 engine::Camera* AspectRaito::Camera() {
-  if (!_Camera.alive()) _Camera = engine::Ref<engine::Camera>(getComponent<engine::Camera>());
-  return _Camera.get();
+  if (!camera_.alive()) camera_ = engine::Ref<engine::Camera>(getComponent<engine::Camera>());
+  return camera_.get();
 }
 
 AspectFilter AspectRaito::Choose(const std::vector<AspectFilter>& filters, float screenAspect) {

@@ -24,5 +24,5 @@ class AspectRaito : public Ovaro::Singleton<AspectRaito> {
   void onStart() override;
 
  private:
-  engine::Ref<engine::Camera> _Camera;
+  engine::Ref<engine::Camera> camera_;
 };

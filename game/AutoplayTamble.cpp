@@ -104,7 +104,7 @@ AutoplayTamble::Plan AutoplayTamble::plan(engine::SceneObject& note) {
   } else if (uniform(0, 1) < 0.5f) {
     p.tap = false;
   } else {
-    p.aim = uniform(0.6f, 1.0f);  // between the middle and the upper ray: the tap finds nothing
+    p.aim = uniform(-3.6f, -3.0f);  // below the lower ray's reach: the tap comes too early, finds nothing
   }
   return p;
 }

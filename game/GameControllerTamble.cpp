@@ -1,5 +1,6 @@
 #include "game/GameControllerTamble.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -10,11 +11,13 @@
 #include "engine/app/PlatformPrefs.h"
 #include "engine/app/Random.h"
 #include "engine/app/Transcript.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics2d/DebugLines.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
+#include "game/SettingsTamble.h"
 #include "game/ProgressTamble.h"
 #include "game/SettingsTamble.h"
 #include "game/UIControllerTamble.h"
@@ -150,6 +153,7 @@ void GameControllerTamble::Play() {
                            {"timeNextNote", seconds(w.timeNextNote)},
                            {"durationNote", seconds(w.durationNote)}});
   stopRoutine(spawner_);
+  startMusic(w);
   spawner_ = startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
   UIControllerTamble& ui = *UIControllerTamble::Instance;
   ui.weekText->text = "Week " + std::to_string(week);
@@ -187,7 +191,61 @@ void GameControllerTamble::spawnNote(float durationNote) {
   engine::Vector3 check = checkPoint(n->typeNote)->transform().position();
   n->position = {check.x, noteParent->position().y, 0};
   ++record().notesSpawned;
-  gameEvent("spawn", {{"lane", static_cast<int>(n->typeNote)}});
+  // The note first moves in the next frame, at a steady speed: it stands on its check point this long
+  // after now.
+  const double hitAt = engine::World::current().time().realTime + riseToCheck(durationNote);
+  gameEvent("spawn", {{"lane", static_cast<int>(n->typeNote)}, {"hitAt", std::round(hitAt * 1000.0) / 1000.0}});
+}
+
+double GameControllerTamble::riseToCheck(float durationNote) const {
+  const double start = noteParent->position().y, end = borderTop->position().y;
+  const double check = checkLeft->transform().position().y;
+  if (end == start) return 0;
+  return (check - start) / (end - start) * durationNote;
+}
+
+void GameControllerTamble::startMusic(const Week& w) {
+  const engine::Ref<engine::AudioSource>& src = Ovaro::Audio::backgroundMusic;
+  if (!w.music || w.beatSeconds() <= 0 || !src || w.music->length() <= 0) return;
+  const double beat = w.beatSeconds(), bar = 4 * beat;
+  // The week's first note stands on its check point `rise` from now: let that moment be a downbeat,
+  // the first one that the track reaches from a start at or after its beginning.
+  const double rise = riseToCheck(w.durationNote);
+  const double bars = std::max(0.0, std::ceil((rise - w.firstBeat) / bar - 1e-9));
+  const double atHit = w.firstBeat + bars * bar;
+  // Music heard late by the offset is played that much ahead.
+  const double offset = SettingsTamble::instance().audioOffsetSeconds();
+  const double length = w.music->length();
+  double start = std::fmod(atHit - rise + offset, length);
+  if (start < 0) start += length;
+  HoldMusic(false);
+  src->setClip(w.music);
+  src->setLoop(true);
+  src->play(start);
+  // The first beat heard from now on, on the transcript's clock.
+  const double now = engine::World::current().time().realTime;
+  double first = std::fmod(w.firstBeat - (start - offset), beat);
+  if (first < 0) first += beat;
+  gameEvent("music", {{"clip", w.music->name},
+                      {"bpm", w.beatsPerMinute},
+                      {"firstBeat", std::round((now + first) * 1000.0) / 1000.0},
+                      {"start", std::round(start * 1000.0) / 1000.0},
+                      {"offsetMs", SettingsTamble::instance().audioOffsetMs}});
+}
+
+void GameControllerTamble::HoldMusic(bool held) {
+  const engine::Ref<engine::AudioSource>& src = Ovaro::Audio::backgroundMusic;
+  if (!src) return;
+  // A pitch of 0 keeps the music's place; the volume glides down so the held sample does not buzz.
+  static float volume = -1;
+  if (held && src->pitch() > 0) {
+    volume = src->volume();
+    src->setVolume(0);
+    src->setPitch(0);
+  } else if (!held && src->pitch() == 0) {
+    src->setPitch(1);
+    if (volume >= 0) src->setVolume(volume);
+  }
 }
 
 void GameControllerTamble::CheckNextWeek() {
@@ -453,7 +511,10 @@ void GameControllerTamble::describe(engine::meta::TypeBuilder<GameControllerTamb
 void Week::describe(engine::meta::TypeBuilder<Week>& t) {
   t.field("maxNote", &Week::maxNote)
       .field("timeNextNote", &Week::timeNextNote)
-      .field("durationNote", &Week::durationNote);
+      .field("durationNote", &Week::durationNote)
+      .field("music", &Week::music)
+      .field("beatsPerMinute", &Week::beatsPerMinute)
+      .field("firstBeat", &Week::firstBeat);
 }
 
 void gameEvent(std::string_view event, const engine::Json& fields) {

@@ -105,6 +105,11 @@ class GameControllerTamble : public engine::Behaviour {
   [[nodiscard]] engine::Ref<engine::Animator> resultAnimator(TypeNote lane) const;
   /// The current week's row of the table.
   [[nodiscard]] const Week& currentWeek() const;
+  /// Seconds a note rising for `durationNote` takes from the spawn height to the check points.
+  [[nodiscard]] double riseToCheck(float durationNote) const;
+  /// Holds the music where it is (pause) or lets it go on from there, so that it stays on the notes'
+  /// beat across a pause of the game.
+  static void HoldMusic(bool held);
 
   static void describe(engine::meta::TypeBuilder<GameControllerTamble>& t);
 
@@ -120,6 +125,7 @@ class GameControllerTamble : public engine::Behaviour {
 
   void RaycastLane(TypeNote lane);
   void spawnNote(float durationNote);
+  void startMusic(const Week& w);
   void destroyNotes();
   void setState(GameState state);
   /// Records the end of week `played` in the player's progress (once per Play()).

@@ -267,16 +267,16 @@ const std::array<Lane, 4> kLanes = {{{"left", 1, rgb(214, 62, 168)},
 
 Rgba tint(Rgba c, float k) { return mix(c, palette::white, k); }
 
-// A rising note: the lane's arrow with a dark rim, a flat body in the lane colour and a light bevel on
-// the edges that face the light (upper left).
+// A rising note: a rounded tile in the lane colour that fills its whole image, with the lane's arrow
+// on it. The tile is the note's collider as drawn: a player sees exactly what the judgement's rays meet.
 Image note(const Lane& lane) {
   Image img(120, 120);
-  auto outline = arrow(lane.turns, 0.84f);
-  img.fill(polygon(outline, 0.12f), alpha(palette::white, 0.25f));  // a faint halo against the dark sky
-  img.fill(polygon(outline, 0.07f), palette::ink);
-  img.fill(polygon(outline), [&](float x, float y) { return x - y < -0.25f ? tint(lane.color, 0.35f) : lane.color; });
-  img.fill(polygon(outline, -0.1f), lane.color);
-  img.fill(polygon(arrow(lane.turns, 0.4f), -0.02f), tint(lane.color, 0.22f));
+  img.fill(roundedRect(-1, -1, 1, 1, 0.32f), palette::ink);
+  img.fill(roundedRect(-0.9f, -0.9f, 0.9f, 0.9f, 0.24f), tint(lane.color, 0.45f));  // a bevel, lit from above
+  img.fill(roundedRect(-0.9f, -0.9f, 0.9f, 0.78f, 0.24f), lane.color);
+  auto outline = arrow(lane.turns, 0.5f);
+  img.fill(polygon(outline, 0.08f), palette::ink);
+  img.fill(polygon(outline), palette::white);
   return img;
 }
 

@@ -13,7 +13,7 @@ T* cached(engine::Ref<T>& slot, const engine::Component& self) {
 }
 }  // namespace
 
-engine::ui::Image* ImageAnimation::Image() { return cached(_Image, *this); }
+engine::ui::Image* ImageAnimation::Image() { return cached(image_, *this); }
 
 void ImageAnimation::OnFrameChange() {
   engine::ui::Image* image = Image();
@@ -36,8 +36,8 @@ engine::MeshRenderer* MeshAnimation::meshRenderer() { return cached(_meshRendere
 engine::Material* MeshAnimation::Material() {
   engine::MeshRenderer* renderer = meshRenderer();
   if (!renderer) return nullptr;  // also when the found renderer has since been destroyed
-  if (!_Material) _Material = &renderer->material();
-  return _Material;
+  if (!material_) material_ = &renderer->material();
+  return material_;
 }
 
 void MeshAnimation::OnFrameChange() {
@@ -47,8 +47,12 @@ void MeshAnimation::OnFrameChange() {
   material->mainTexture = frame ? frame->texture : nullptr;
 }
 
-void ImageAnimation::describe(engine::meta::TypeBuilder<ImageAnimation>& t) { t.base<SimpleAnimation>(); }
+void ImageAnimation::describe(engine::meta::TypeBuilder<ImageAnimation>& t) {
+  t.base<SimpleAnimation>().field("_Image", &ImageAnimation::image_, engine::meta::kRuntime);
+}
 void SpriteAnimation::describe(engine::meta::TypeBuilder<SpriteAnimation>& t) { t.base<SimpleAnimation>(); }
-void MeshAnimation::describe(engine::meta::TypeBuilder<MeshAnimation>& t) { t.base<SimpleAnimation>(); }
+void MeshAnimation::describe(engine::meta::TypeBuilder<MeshAnimation>& t) {
+  t.base<SimpleAnimation>().field("_Material", &MeshAnimation::material_, engine::meta::kRuntime);
+}
 
 }  // namespace Ovaro

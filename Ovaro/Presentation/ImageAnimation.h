@@ -18,7 +18,7 @@ class ImageAnimation : public SimpleAnimation {
   void OnFrameChange() override;
 
  private:
-  engine::Ref<engine::ui::Image> _Image;
+  engine::Ref<engine::ui::Image> image_;
 };
 
 }  // namespace Ovaro

@@ -22,7 +22,7 @@ class MeshAnimation : public SimpleAnimation {
   /// The renderer's own material instance, asked for once; nullptr while there is no renderer.
   engine::Material* Material();
 
-  engine::Material* _Material = nullptr;
+  engine::Material* material_ = nullptr;
   engine::Ref<engine::MeshRenderer> _meshRenderer;
 };
 

@@ -139,7 +139,7 @@ TEST_F(FlowTest, TheExampleScriptPlaysThroughTheFirstWeek) {
   std::stringstream text;
   text << in.rdbuf();
   script(text.str());
-  runUntil(20.5);
+  runUntil(16.6);
   EXPECT_TRUE(world->quitRequested());
   auto completed = named("week_completed");
   ASSERT_EQ(completed.size(), 1u);

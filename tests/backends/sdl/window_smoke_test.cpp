@@ -28,7 +28,7 @@
 #include "game/NoteTamble.h"
 #include "game/Runs.h"
 #include "game/UIControllerTamble.h"
-#include "tests/sdl/GameRun.h"
+#include "tests/backends/sdl/GameRun.h"
 #include "tests/support/World.h"
 
 extern char** environ;
@@ -171,6 +171,7 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
   // The player: what a person at the window would do, as SDL events.
   struct Player {
     bool clickedStart = false, pressedSpace = false, closed = false;
+    double tapShownAt = -1;
     bool lostFocus = false, checkedFreeze = false, frozeWhileAway = false;
     bool resized = false, letterboxed = false, clickedLane = false;
     int arrows = 0;
@@ -192,12 +193,15 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
       if (!gameWindow() || !GameControllerTamble::Instance.alive()) return;
       GameControllerTamble& game = *GameControllerTamble::Instance;
       if (!player.clickedStart && t > 0.5) {
-        player.clickedStart = true;
         engine::SceneObject* start = nullptr;
         world.forEachLoaded([&](engine::SceneObject& o) {
           if (o.name() == "Start Button" && o.activeInHierarchy()) start = &o;
         });
-        if (start) click(windowPoint(start->transform().position()));
+        // (Once the home screen shows: a busy machine may take a while to start.)
+        if (start) {
+          player.clickedStart = true;
+          click(windowPoint(start->transform().position()));
+        }
       }
       // The player drags the window wide: the picture keeps its shape between bars, and the engine's
       // screen is the picture.
@@ -211,13 +215,20 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
         backends::sdl::Viewport vp = backends::sdl::letterbox(dw, dh, backends::kDesignWidth, backends::kDesignHeight);
         player.letterboxed = dw == 900 && engine::Screen::width() == vp.w && engine::Screen::height() == vp.h;
       }
-      if (player.clickedStart && !player.pressedSpace && t > 1.2) {
+      // (A moment after the tap-to-play panel shows: on a busy machine the click may come late.)
+      if (player.tapShownAt < 0 && UIControllerTamble::Instance.alive() &&
+          UIControllerTamble::Instance->tapToPlayPanel->activeInHierarchy())
+        player.tapShownAt = t;
+      if (player.clickedStart && !player.pressedSpace && player.tapShownAt >= 0 &&
+          t > std::max(1.2, player.tapShownAt + 0.3)) {
         player.pressedSpace = true;
         tapKey(SDL_SCANCODE_SPACE);
       }
       // The player switches to another window for a moment (the focus comes back from SDL's timer
       // thread: while the game is in the background, its frames and so this hook stand still).
-      if (player.pressedSpace && !player.lostFocus && t > 2.0) {
+      // (Once the week runs: on a busy machine Space may still wait in the queue at 2 s.)
+      if (player.pressedSpace && !player.lostFocus && t > 2.0 &&
+          game.gameState == GameControllerTamble::GameState::PLAYING) {
         player.lostFocus = true;
         player.awayAt = t;
         player.awayAtFrame = world.time().frameCount;
@@ -276,9 +287,9 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
         float dy = child->position().y - checks[lane]->transform().position().y;
         bool done = std::any_of(player.tapped.begin(), player.tapped.end(),
                                 [&](const auto& r) { return r.get() == &child->sceneObject(); });
-        // On the middle ray, or on the upper one should a stalled frame on a busy machine have carried
-        // the note past the middle.
-        bool onRay = std::abs(dy) < 0.45f || std::abs(dy - 1.7f) < 0.45f;
+        // Anywhere from the middle ray to the upper one: the window has no gap, so a stalled frame on a
+        // busy machine that carries the note past the middle still leaves it passable.
+        bool onRay = dy > -0.8f && dy < 2.4f;
         if (!done && onRay) {
           player.tapped.emplace_back(child->sceneObject());
           // The first note is tapped with the mouse on its lane button, in the letterboxed window.

@@ -18,8 +18,8 @@
 #include "game/GameControllerTamble.h"
 #include "game/NoteTamble.h"
 #include "game/Runs.h"
-#include "tests/sdl/GameRun.h"
-#include "tests/sdl/Target.h"
+#include "tests/backends/sdl/GameRun.h"
+#include "tests/backends/sdl/Target.h"
 
 namespace tamble::testing {
 namespace {
@@ -143,6 +143,20 @@ class ScreenshotTest : public WorldTest {
     probes.push_back({std::string(object), x, y, times(t->rgb, img->drawColor())});
   }
 
+  /// Where a world sprite's solid texel near (u, v) of its picture is drawn, and its colour there.
+  void probeSprite(engine::World& w, std::string_view object, float u, float v) {
+    engine::SceneObject* o = findActive(w, object);
+    ASSERT_NE(o, nullptr) << object << " is not shown";
+    auto* r = o->get<engine::SpriteRenderer>();
+    ASSERT_TRUE(r && r->sprite);
+    auto t = solidTexel(*r->sprite->texture, u, v);
+    ASSERT_TRUE(t) << object << ": no solid patch in its sprite";
+    const engine::Vector2 size = r->worldSize();
+    const engine::Vector3 c = o->transform().position();
+    auto [x, y] = pixel({c.x + (t->u - 0.5f) * size.x, c.y + (t->v - 0.5f) * size.y, 0});
+    probes.push_back({std::string(object), x, y, times(t->rgb, r->color)});
+  }
+
   /// Records the pixel rectangle of the text on `object` and its colour, to count its pixels later.
   void boxText(engine::World& w, std::string_view object) {
     engine::SceneObject* o = findActive(w, object);
@@ -201,11 +215,13 @@ TEST_F(ScreenshotTest, HomeScreen) {
 }
 
 TEST_F(ScreenshotTest, AWeekInPlayWithNotesInFlight) {
+  // The third note in flight, a little below its check point.
   const double at = 4.0;
   int notesChecked = 0;
   shoot("week", at, kStartAndPlay, [&](engine::World& w) {
-    for (const char* lane : {"Left Button", "Down Button", "Up Button", "Right Button"})
-      probeImage(w, lane, 0.5f, 0.5f);
+    // The lanes' looks are drawn in the world, under the notes; the buttons are the tap targets.
+    for (const char* lane : {"Left Receptor", "Down Receptor", "Up Receptor", "Right Receptor"})
+      probeSprite(w, lane, 0.5f, 0.9f);
     boxText(w, "Week Text");
     auto& game = *GameControllerTamble::Instance;
     const Week& week = game.listWeeks.at(0);
@@ -225,6 +241,7 @@ TEST_F(ScreenshotTest, AWeekInPlayWithNotesInFlight) {
       // one: the probe sits between the two heights and reads a patch of the sprite that covers both.
       int lane = s->at("lane").get<int>();
       double since = at - s->at("t").get<double>();
+      if (since > week.durationNote) continue;  // risen to the end line and gone
       float midY = y0 + static_cast<float>(since) * speed + frameMove / 2;
       engine::Vector3 want{checks[lane]->transform().position().x, midY, 0};
       NoteTamble* note = nullptr;
@@ -245,7 +262,7 @@ TEST_F(ScreenshotTest, AWeekInPlayWithNotesInFlight) {
       ++notesChecked;
     }
   });
-  EXPECT_GE(notesChecked, 2);
+  EXPECT_GE(notesChecked, 1);
   checkPicture();
 }
 

@@ -10,7 +10,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "sdk/adservice/AdService.h"
-#include "tests/sdl/Target.h"
+#include "tests/backends/sdl/Target.h"
 
 namespace tamble::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "backends/sdl/WindowInput.h"
 #include "engine/app/Transcript.h"
 #include "sdk/adservice/AdService.h"
-#include "tests/sdl/Target.h"
+#include "tests/backends/sdl/Target.h"
 
 namespace tamble::testing {
 namespace {
