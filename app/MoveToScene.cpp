@@ -50,15 +50,17 @@ engine::Routine MoveToScene::LoadAsynchronously(int sceneIndex) {
   AdAssignment::ShowAds();
   std::shared_ptr<engine::AsyncLoad> load = world.loadSceneInBackground(sceneIndex);
   pending_ = load;
+  // The new scene waits for the hold below: replacing the panel as soon as loading ends would take
+  // the full bar away in the very frame that writes it, and a player would never see it.
+  load->allowSceneActivation = false;
   while (!load->isDone()) {
     // The offset makes the end of loading (progress 0.9) a full bar of 3 segments.
     if (LoadingPanel* panel = loadingPanel.get()) panel->fill = (load->progress() + 0.1f) * 3;
     co_await engine::wait::seconds(0.02);
     if (load->progress() == 0.9f) {
-      // Loading is over: show the full bar now, or the hold below would end with the scene and
-      // the bar would never fill.
       if (LoadingPanel* panel = loadingPanel.get()) panel->fill = (load->progress() + 0.1f) * 3;
       co_await engine::wait::seconds(0.5);
+      load->allowSceneActivation = true;
     }
   }
   // A load that replaced the scenes took this routine with them; one that failed (and was logged)

@@ -23,13 +23,13 @@ void PoolManager::StopAll() {
       continue;
     }
     engine::SceneObject& o = e->sceneObject();
-    if (!o.activeSelf()) continue;
     if (o.activeInHierarchy()) {
       e->transform().setParent(&transform(), true);
       o.setActive(false);  // its disable step deregisters it
     } else {
-      // Under an inactive parent its disable step has already run (or cannot run): turn the flag
-      // off first so the move wakes nothing, and drop the entry by hand.
+      // Off already (by its own flag, or under an inactive parent) while the list still holds it:
+      // its disable step ran when it could not deregister it. Turn the flag off first so the move
+      // wakes nothing, gather it all the same, and drop the entry by hand.
       o.setActive(false);
       e->transform().setParent(&transform(), true);
       if (auto it = std::find(_runningPools.begin(), _runningPools.end(), running[k]); it != _runningPools.end())
@@ -72,8 +72,13 @@ void PoolEvent::onDisable() {
     engine::Transform* t = self.get();
     Ovaro::PoolManager* m = owner.get();
     if (!t || !m) return;
-    // Handed out again before the move: it belongs to its new user now, so leave it where it is.
-    if (t->sceneObject().activeSelf()) return;
+    engine::SceneObject& o = t->sceneObject();
+    // Live again before the move (handed out anew, or its parent back on): it belongs to its user
+    // now, so leave it where it is.
+    if (o.activeInHierarchy()) return;
+    // Taken away with an inactive parent, its own flag is still on: turn it off so that the copy is
+    // back in its pool (handed out again, not re-listed by the move under an active manager).
+    o.setActive(false);
     t->setParent(&m->transform(), false);
   });
 }

@@ -19,7 +19,7 @@ class Copier {
  public:
   Copier() = delete;
 
-  /// The scene objects' own public properties (name, tag, layer, activeSelf), not their components
+  /// The scene objects' own writable public properties (name, tag, layer), not their components
   /// or children; then "Copy sucessful!".
   static void Copy(const engine::SceneObject& from, engine::SceneObject& to);
 

@@ -624,6 +624,14 @@ void World::advanceBackgroundLoads() {
         ++i;
         continue;
       }
+      if (!p.async->allowSceneActivation) {
+        if (p.async.use_count() > 1) {
+          ++i;
+          continue;
+        }
+        backgroundLoads_.erase(backgroundLoads_.begin() + static_cast<long>(i));  // abandoned
+        continue;
+      }
       std::unique_ptr<Scene> scene = p.builder->takeScene();
       std::vector<SceneObject*> roots = p.builder->roots();
       auto async = p.async;

@@ -32,6 +32,11 @@ class AsyncLoad {
   [[nodiscard]] bool isDone() const { return done_; }
   [[nodiscard]] const std::string& error() const { return error_; }
 
+  /// While false, a finished load waits at progress 0.9 instead of replacing the loaded scenes
+  /// (a loading screen can show its full bar first). A waiting load that nobody holds any longer
+  /// is dropped, since nothing could ever let it through.
+  bool allowSceneActivation = true;
+
  private:
   friend class World;
   float progress_ = 0;

@@ -5,6 +5,7 @@
 #include "Ovaro/Ads/Monetization.h"
 #include "Ovaro/Audio/AudioInitiator.h"
 #include "app/LoadingPanel.h"
+#include "engine/ui/Image.h"
 #include "app/SceneManager.h"
 #include "sdk/admob/AdMob.h"
 #include "sdk/adservice/AdService.h"
@@ -115,6 +116,27 @@ TEST_F(MoverTest, CustomLoadsInTheBackgroundBehindAFillingPanelWithAnAdFirst) {
   EXPECT_FLOAT_EQ(fills.back(), 3) << "the end of loading is a full bar";
   EXPECT_EQ(events("screen"), std::vector<std::string>{"Loading Panel"});
   EXPECT_EQ(events("scene"), std::vector<std::string>{"Far"});
+}
+
+TEST_F(MoverTest, APlayerSeesTheBarFillAndStayFullBeforeTheSceneChanges) {
+  // What is drawn, frame by frame at 60 per second, while the panel is still on screen.
+  run(31);
+  ASSERT_TRUE(click("Demo Button"));
+  engine::Ref<engine::ui::Image> bar(find("Bar")->get<engine::ui::Image>());
+  std::vector<std::pair<double, float>> drawn;  // (time, overall bar)
+  auto hook = world->addHook(engine::Stage::Render, [&] {
+    if (bar.alive()) drawn.emplace_back(world->time().realTime, bar->fillAmount());
+  });
+  for (int i = 0; i < 600 && bar.alive(); ++i) frames(1);
+  world->removeHook(hook);
+  EXPECT_EQ(active(), "Far");
+  ASSERT_FALSE(drawn.empty());
+  auto partial = std::find_if(drawn.begin(), drawn.end(), [](auto& d) { return d.second > 0 && d.second < 1; });
+  auto full = std::find_if(drawn.begin(), drawn.end(), [](auto& d) { return d.second >= 1; });
+  ASSERT_NE(partial, drawn.end()) << "some frame shows a part-filled bar";
+  ASSERT_NE(full, drawn.end()) << "some frame shows the full bar";
+  EXPECT_LT(partial - drawn.begin(), full - drawn.begin());
+  EXPECT_GE(drawn.back().first - full->first, 0.4) << "the full bar stays up for a moment before the change";
 }
 
 TEST_F(MoverTest, TapsDuringABackgroundMoveAreIgnored) {

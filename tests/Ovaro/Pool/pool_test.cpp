@@ -330,6 +330,51 @@ TEST_F(PoolTest, StopAllCopesWhenOneDeactivationDeregistersOthers) {
   EXPECT_EQ(copies(PoolList::FloatingEgg).size(), 3u) << "all three came back, so nothing grows";
 }
 
+TEST_F(PoolTest, ACopyTakenAwayWithItsParentComesBackToItsPool) {
+  // Deactivating the holder deregisters the copy; a frame later it is under the manager, and back in
+  // its pool (its own flag off), so that it is handed out again instead of the pool growing.
+  table({{"FloatingEgg", 1, egg}});
+  PoolManager& manager = wakeManager({10, 0, 0});
+  frames(2);
+  SceneObject& holder = world->make("holder");
+  Transform* t = Pool::GetPool(PoolList::FloatingEgg, {0, 0, 0}, {});
+  t->setParent(&holder.transform(), false);
+  t->setLocalPosition({1, 2, 0});
+  ASSERT_EQ(manager.runningPools().size(), 1u);
+  holder.setActive(false);
+  EXPECT_TRUE(manager.runningPools().empty());
+  frames(2);
+  EXPECT_EQ(t->parent(), &manager.transform());
+  EXPECT_EQ(t->localPosition(), (Vector3{1, 2, 0})) << "the local placement is kept";
+  EXPECT_FALSE(t->sceneObject().activeInHierarchy());
+  EXPECT_TRUE(manager.runningPools().empty());
+  EXPECT_EQ(Pool::GetPool(PoolList::FloatingEgg, {0, 0, 0}, {}), t);
+  EXPECT_EQ(copies(PoolList::FloatingEgg).size(), 1u);
+}
+
+TEST_F(PoolTest, StopAllAlsoGathersListedCopiesThatAreAlreadyOff) {
+  // Deactivated while the manager was off, a copy stays listed (its disable step does nothing then).
+  table({{"FloatingEgg", 2, egg}});
+  PoolManager& manager = wakeManager({10, 0, 0});
+  frames(2);
+  SceneObject& elsewhere = world->make("elsewhere");
+  Transform* off = Pool::GetPool(PoolList::FloatingEgg, {3, 4, 0}, {});
+  Transform* on = Pool::GetPool(PoolList::FloatingEgg, {5, 6, 0}, {});
+  off->setParent(&elsewhere.transform(), true);
+  on->setParent(&elsewhere.transform(), true);
+  manager.sceneObject().setActive(false);
+  off->sceneObject().setActive(false);
+  manager.sceneObject().setActive(true);
+  ASSERT_EQ(manager.runningPools().size(), 2u);
+  manager.StopAll();
+  EXPECT_TRUE(manager.runningPools().empty());
+  for (Transform* t : {off, on}) {
+    EXPECT_FALSE(t->sceneObject().activeSelf());
+    EXPECT_EQ(t->parent(), &manager.transform());
+  }
+  EXPECT_EQ(off->position(), (Vector3{3, 4, 0})) << "the world placement is kept";
+}
+
 TEST_F(PoolTest, UnknownKeysFailWithKeyNotFoundAndHandOutNothing) {
   table({{"FloatingEgg", 1, egg}});
   EXPECT_THROW(Pool::GetPool<Probe>(PoolList::FloatingEgg, true), std::out_of_range) << "before the manager woke";

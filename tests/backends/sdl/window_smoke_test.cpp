@@ -171,7 +171,7 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
   // The player: what a person at the window would do, as SDL events.
   struct Player {
     bool clickedStart = false, pressedSpace = false, closed = false;
-    double tapShownAt = -1;
+    double tapShownAt = -1, nextStartClick = 0.5;
     bool lostFocus = false, checkedFreeze = false, frozeWhileAway = false;
     bool resized = false, letterboxed = false, clickedLane = false;
     int arrows = 0;
@@ -192,17 +192,19 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
       double t = world.time().realTime;
       if (!gameWindow() || !GameControllerTamble::Instance.alive()) return;
       GameControllerTamble& game = *GameControllerTamble::Instance;
-      if (!player.clickedStart && t > 0.5) {
+      // (Again every half second until the in-game screen shows: a busy machine may take a while to
+      // start, and a click in the very frame the home screen first shows may come before its layout.)
+      if (!player.clickedStart && t > player.nextStartClick) {
+        player.nextStartClick = t + 0.5;
         engine::SceneObject* start = nullptr;
         world.forEachLoaded([&](engine::SceneObject& o) {
           if (o.name() == "Start Button" && o.activeInHierarchy()) start = &o;
         });
-        // (Once the home screen shows: a busy machine may take a while to start.)
-        if (start) {
-          player.clickedStart = true;
-          click(windowPoint(start->transform().position()));
-        }
+        if (start) click(windowPoint(start->transform().position()));
       }
+      if (!player.clickedStart && UIControllerTamble::Instance.alive() &&
+          UIControllerTamble::Instance->inGameScreen->activeInHierarchy())
+        player.clickedStart = true;
       // The player drags the window wide: the picture keeps its shape between bars, and the engine's
       // screen is the picture.
       if (player.clickedStart && !player.resized && t > 0.8) {

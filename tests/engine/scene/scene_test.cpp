@@ -142,6 +142,33 @@ TEST_F(SceneTest, BackgroundLoadReportsProgressUpToPointNineThenReplacesTheScene
   EXPECT_EQ(world->activeScene().buildIndex, 1);
 }
 
+TEST_F(SceneTest, ABackgroundLoadHeldBackWaitsAtPointNineUntilLetThroughOrDropped) {
+  write("scenes/build.json", R"({"scenes": ["scenes/One.json", "scenes/Two.json"]})");
+  write("scenes/One.json", kScene);
+  write("scenes/Two.json", R"({"objects": [{"name": "C"}]})");
+  world->buildList().load();
+  world->loadSceneNow(0);
+  auto load = world->loadSceneInBackground(1);
+  load->allowSceneActivation = false;
+  frames(30);
+  EXPECT_FALSE(load->isDone());
+  EXPECT_EQ(load->progress(), 0.9f);
+  EXPECT_EQ(world->activeScene().name, "One");
+  load->allowSceneActivation = true;
+  frames(1);
+  EXPECT_TRUE(load->isDone());
+  EXPECT_EQ(world->activeScene().name, "Two");
+
+  // Held back, then let go by everyone: nothing could let it through, so it is dropped.
+  auto again = world->loadSceneInBackground(0);
+  again->allowSceneActivation = false;
+  frames(30);
+  again.reset();
+  frames(2);
+  EXPECT_EQ(world->activeScene().name, "Two");
+  EXPECT_EQ(world->loadedScenes().size(), 1u);
+}
+
 TEST_F(SceneTest, AWorldEndsCleanlyAtAnyStageOfABackgroundLoad) {
   // A quit may come while a load is half built: the builder's objects must go before the world's.
   std::string big = R"({"objects": [)";
