@@ -68,35 +68,12 @@ int main(int argc, char** argv) {
   program::registerTypes();
   backends::RunOptions opt;
   CLI::App cli{"Tamble: a four-lane rhythm game"};
-  cli.add_flag("--headless", opt.headless, "Run without a window, on the simulated clock");
-  CLI::Option* autoplayFlag = cli.add_flag("--autoplay", opt.autoplay, "A bot taps the lanes");
-  cli.add_option("--accuracy", opt.accuracy, "Autoplay accuracy from 0 to 1")
-      ->check(CLI::Range(0.0, 1.0))
-      ->needs(autoplayFlag);
-  cli.add_option("--script", opt.script, "Timed inputs from a file (see the README)")->check(CLI::ExistingFile);
-  cli.add_flag("--events", opt.events, "Print a JSON-lines transcript of what the game did");
-  CLI::Option* dataDir = cli.add_option("--data-dir", opt.dataDir, "Folder for save files");
-  cli.add_option("--seed", opt.seed, "Seed of the random generator");
-  cli.add_option("--seconds", opt.seconds, "Headless: how long to run, in simulated seconds")->check(CLI::PositiveNumber);
-  cli.add_option("--fps", opt.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
-  cli.add_option("--scene", opt.scene, "Start in this scene instead of the first of the build");
-  cli.add_option("--ads", opt.ads, "Simulated ad service: fill, slow or offline")
-      ->check(CLI::IsMember({"fill", "slow", "offline"}));
-  cli.add_option("--pref", opt.prefs, "Write a platform preference KEY=VALUE (integer, float or text)");
-  CLI::Option* shot = cli.add_option("--screenshot", opt.screenshot, "Render one frame to this PNG file and exit");
-  cli.add_option("--at", opt.screenshotAt, "Simulated seconds at which --screenshot is taken")->needs(shot);
-  cli.add_flag("--quiet", opt.quiet, "Print no log lines");
+  backends::addRunFlags(cli, opt);
   CLI11_PARSE(cli, argc, argv);
 
-  // Values the option parser lets through but a run cannot use: NaN and numbers past a run's
-  // counters, an empty folder name (which would silently mean the default folder), preferences the
-  // store cannot hold as given. All are refused before anything is written.
   std::vector<backends::PrefSetting> prefs;
   try {
-    if (dataDir->count() > 0 && opt.dataDir.empty())
-      throw backends::UsageError("--data-dir needs a folder name; leave the flag out for the default folder");
-    backends::checkRunOptions(opt);
-    for (const std::string& kv : opt.prefs) prefs.push_back(backends::parsePref(kv));
+    prefs = backends::checkCommandLine(cli, opt);
   } catch (const backends::UsageError& e) {
     std::cerr << "tamble: " << e.what() << "\n";
     return 2;

@@ -34,6 +34,37 @@ void inRange(const char* flag, double v, double lo, double hi) {
 
 }  // namespace
 
+void addRunFlags(CLI::App& cli, RunOptions& opts) {
+  cli.add_flag("--headless", opts.headless, "Run without a window, on the simulated clock");
+  CLI::Option* autoplayFlag = cli.add_flag("--autoplay", opts.autoplay, "A bot taps the lanes");
+  cli.add_option("--accuracy", opts.accuracy, "Autoplay accuracy from 0 to 1")
+      ->check(CLI::Range(0.0, 1.0))
+      ->needs(autoplayFlag);
+  cli.add_option("--script", opts.script, "Timed inputs from a file (see the README)")->check(CLI::ExistingFile);
+  cli.add_flag("--events", opts.events, "Print a JSON-lines transcript of what the game did");
+  cli.add_option("--data-dir", opts.dataDir, "Folder for save files");
+  cli.add_option("--seed", opts.seed, "Seed of the random generator");
+  cli.add_option("--seconds", opts.seconds, "Headless: how long to run, in simulated seconds")->check(CLI::PositiveNumber);
+  cli.add_option("--fps", opts.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
+  cli.add_option("--scene", opts.scene, "Start in this scene instead of the first of the build");
+  cli.add_option("--ads", opts.ads, "Simulated ad service: fill, slow or offline")
+      ->check(CLI::IsMember({"fill", "slow", "offline"}));
+  cli.add_option("--pref", opts.prefs, "Write a platform preference KEY=VALUE (integer, float or text)");
+  CLI::Option* shot = cli.add_option("--screenshot", opts.screenshot, "Render one frame to this PNG file and exit");
+  cli.add_option("--at", opts.screenshotAt, "Simulated seconds at which --screenshot is taken")->needs(shot);
+  cli.add_flag("--quiet", opts.quiet, "Print no log lines");
+}
+
+std::vector<PrefSetting> checkCommandLine(const CLI::App& cli, const RunOptions& opts) {
+  // An empty folder name would silently mean the default folder.
+  if (cli.count("--data-dir") > 0 && opts.dataDir.empty())
+    throw UsageError("--data-dir needs a folder name; leave the flag out for the default folder");
+  checkRunOptions(opts);
+  std::vector<PrefSetting> prefs;
+  for (const std::string& kv : opts.prefs) prefs.push_back(parsePref(kv));
+  return prefs;
+}
+
 void checkRunOptions(const RunOptions& opts) {
   inRange("--accuracy", opts.accuracy, 0, 1);
   inRange("--fps", opts.fps, 1, 1000);
