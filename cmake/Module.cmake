@@ -10,6 +10,9 @@ endif()
 # the log); parsing them again in every file was most of a clean build. Each target precompiles them
 # once. ccache caches such files only when told to ignore the precompiled header's time stamps.
 option(TAMBLE_PCH "Precompile the external headers most files include" ON)
+if(TAMBLE_WEB)
+  set(TAMBLE_PCH OFF)  # the browser toolchain keeps plain compiles: its precompiled headers are untried
+endif()
 if(TAMBLE_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "SLOPPINESS")
   set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
