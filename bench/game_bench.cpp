@@ -101,6 +101,23 @@ void BM_GameplayFrameWithEveryLaneBusy(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrameWithEveryLaneBusy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One frame of a week with about N notes on screen, the autoplay bot watching them all: a note
+// every 3 frames, rising for N x 3 frames. Linear per-note work makes 1,000 notes cost about ten
+// times 100.
+void BM_AutoplayBotFrame(benchmark::State& state) {
+  const auto n = static_cast<float>(state.range(0));
+  auto world = gameWorld();
+  GameControllerTamble& game = *GameControllerTamble::Instance;
+  game.listWeeks = {{1 << 30, 0.05f, n * 0.05f}};
+  attachAutoplay(*world, 1.0);
+  UIControllerTamble::Instance->OnClick_Start();
+  UIControllerTamble::Instance->OnClick_TapToPlay();
+  world->runFor(static_cast<double>(n) * 0.05 + 2);  // until notes reach the check points
+  for (auto _ : state) world->runFrames(1);
+  state.counters["notes_in_flight"] = static_cast<double>(game.noteParent->childCount());
+}
+BENCHMARK(BM_AutoplayBotFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

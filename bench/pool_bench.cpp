@@ -107,6 +107,8 @@ void BM_PoolFirstFree(benchmark::State& state) {
 
 void BM_PoolLastFree(benchmark::State& state) {
   PooledWorld& pooled = pooledWorld(state, 1);
+  auto& copies = pooled.asset->poolList.front();
+  const size_t before = copies.size();
   for (auto _ : state) {
     for (int i = 0; i < kBatch; ++i) {
       engine::Transform* t = Ovaro::Pool::GetPool(Ovaro::PoolList::DragonBullet, {3, 4, 0}, {});
@@ -115,6 +117,29 @@ void BM_PoolLastFree(benchmark::State& state) {
     pooled.world.runFrames(1);
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
+  state.counters["fresh_clones_per_take"] =
+      static_cast<double>(copies.size() - before) / static_cast<double>(state.iterations() * kBatch);
+  // Untimed: each take must hand out the copy that a scan for the first inactive one picks, here
+  // with copies coming back in a shuffled order.
+  int unlike = 0;
+  std::vector<engine::SceneObject*> out;
+  for (int i = 0; i < 50; ++i) {
+    engine::SceneObject* expected = nullptr;
+    for (auto& c : copies)
+      if (!c->activeSelf()) {
+        expected = c.get();
+        break;
+      }
+    engine::SceneObject& got = Ovaro::Pool::GetPool(Ovaro::PoolList::DragonBullet, {3, 4, 0}, {})->sceneObject();
+    if (expected && &got != expected) ++unlike;
+    out.push_back(&got);
+    if (i % 3 == 2) {  // give back one from the middle of the list and the latest
+      copies[(copies.size() / 2 + static_cast<size_t>(i) * 7) % copies.size()]->setActive(false);
+      out.back()->setActive(false);
+    }
+  }
+  for (engine::SceneObject* o : out) o->setActive(false);
+  state.counters["not_the_scans_choice"] = unlike;
   state.counters["running"] = static_cast<double>(Ovaro::PoolManager::instance->runningPools().size());
 }
 

@@ -115,7 +115,7 @@ void AutoplayTamble::playLanes(GameControllerTamble& game, UIControllerTamble& u
     plans_.clear();
     return;
   }
-  std::erase_if(plans_, [](const Plan& p) { return !p.note.alive(); });
+  std::erase_if(plans_, [](const auto& entry) { return !entry.second.note.alive(); });
   // A tap may end the week and remove notes: walk a copy of the list.
   notes_.clear();
   for (engine::Transform* child : game.noteParent->children()) notes_.emplace_back(&child->sceneObject());
@@ -126,18 +126,16 @@ void AutoplayTamble::playLanes(GameControllerTamble& game, UIControllerTamble& u
     auto* note = o.get<NoteTamble>();
     if (!note || !note->started() || o.destroyPending() || game.gameState != GameControllerTamble::GameState::PLAYING)
       continue;
-    auto it = std::find_if(plans_.begin(), plans_.end(), [&](const Plan& p) { return p.note.get() == &o; });
-    if (it == plans_.end()) {
-      plans_.push_back(plan(o));
-      it = plans_.end() - 1;
-    }
-    if (!it->tap) continue;
+    auto it = plans_.find(key(o.id()));
+    if (it == plans_.end()) it = plans_.emplace(key(o.id()), plan(o)).first;
+    Plan* p = &it->second;
+    if (!p->tap) continue;
     engine::Ref<engine::SceneObject> check = game.checkPoint(note->typeNote);
     engine::Ref<engine::SceneObject> button = ui.laneButton(note->typeNote);
     if (!check.alive() || !button.alive()) continue;
     const float dy = o.transform().position().y - check->transform().position().y;
-    if (dy < it->aim) continue;
-    it->tap = false;  // one tap per note
+    if (dy < p->aim) continue;
+    p->tap = false;  // one tap per note
     engine::ui::EventSystem::current().click(*button);
   }
 }

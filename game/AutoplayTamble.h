@@ -7,6 +7,7 @@
 // seed and accuracy play alike. It waits while the game's time stands still (a full-screen ad).
 #include <cstdint>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -44,7 +45,8 @@ class AutoplayTamble : public engine::Behaviour {
   float uniform(float lo, float hi);
 
   std::mt19937_64 rng_{1};
-  std::vector<Plan> plans_;
+  static uint64_t key(engine::ObjectId id) { return uint64_t{id.index} << 32 | id.generation; }
+  std::unordered_map<uint64_t, Plan> plans_;  // by note: a frame costs what is on screen, not its square
   std::vector<engine::Ref<engine::SceneObject>> notes_;  // scratch: the notes of this frame
   engine::Ref<engine::SceneObject> waitingFor_;
   double shownAt_ = 0;

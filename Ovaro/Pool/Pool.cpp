@@ -1,5 +1,7 @@
 #include "Ovaro/Pool/Pool.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "Ovaro/Pool/Key.h"
@@ -126,22 +128,65 @@ void Pool::skipDestroyed(PoolList key) {
                             "\" holds a destroyed copy; it is skipped (deactivate pooled objects, never destroy them)");
 }
 
+Pool::~Pool() {
+  if (engine::SceneObject::deactivationLog() == &returned_) engine::SceneObject::setDeactivationLog(nullptr);
+}
+
+void Pool::track(size_t row, size_t index) {
+  engine::SceneObject* o = poolList[row][index].get();
+  if (o) {
+    o->setWatched(true);
+    where_[o] = {row, index};
+  }
+  if (!o || !o->activeSelf()) {  // a destroyed copy is listed too: the take that meets it warns
+    free_[row].heap.push_back(index);
+    std::push_heap(free_[row].heap.begin(), free_[row].heap.end(), std::greater<>());
+  }
+}
+
+void Pool::syncFree() {
+  if (engine::SceneObject::deactivationLog() != &returned_) {
+    // First use, or another pool asset kept the record meanwhile: start over from the lists.
+    engine::SceneObject::setDeactivationLog(&returned_);
+    free_.clear();
+    where_.clear();
+  }
+  if (free_.size() < poolList.size()) free_.resize(poolList.size());
+  engine::SceneObject::takeDeactivations([&](engine::SceneObject& o) {
+    auto it = where_.find(&o);
+    if (it == where_.end()) return;
+    auto [row, index] = it->second;
+    if (row >= poolList.size() || index >= poolList[row].size() || poolList[row][index].get() != &o) return;
+    free_[row].heap.push_back(index);
+    std::push_heap(free_[row].heap.begin(), free_[row].heap.end(), std::greater<>());
+  });
+  for (size_t row = 0; row < poolList.size(); ++row)
+    while (free_[row].tracked < poolList[row].size()) track(row, free_[row].tracked++);
+}
+
 engine::SceneObject& Pool::handOut(PoolList key, bool active) {
   std::vector<engine::Ref<engine::SceneObject>>& copies = pool(key);
-  const size_t n = copies.size();
-  for (size_t j = 0; j < n; ++j) {
+  Pool& self = *instance();
+  self.syncFree();
+  const size_t row = static_cast<size_t>(self.poolHolder.find(PoolListName(key))->second);
+  std::vector<size_t>& heap = self.free_[row].heap;
+  while (!heap.empty()) {
+    const size_t j = heap.front();
     engine::Ref<engine::SceneObject> handle = copies[j];
     engine::SceneObject* o = handle.get();
-    if (!o) {
-      skipDestroyed(key);
+    if (!o || o->activeSelf()) {  // destroyed, or taken out by other means since it was listed
+      if (!o) skipDestroyed(key);
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+      heap.pop_back();
       continue;
     }
-    if (o->activeSelf()) continue;
+    if (active) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+      heap.pop_back();
+    }
     o->setActive(active);
     return *handle;  // raises DeadObjectError if its own enable step destroyed it
   }
-  Pool& self = *instance();
-  const size_t row = static_cast<size_t>(self.poolHolder.find(PoolListName(key))->second);
   engine::SceneObject& copy = makeCopy(self.initData.at(row));
   engine::Ref<engine::SceneObject> handle(copy);
   copies.push_back(handle);

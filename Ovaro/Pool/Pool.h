@@ -54,6 +54,8 @@ class Pool : public ScriptableSingleton<Pool> {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
+  ~Pool() override;
+
   std::vector<PoolInfo> initData;
   /// Key -> index of the pool (row of initData); built at initialisation.
   std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>> poolHolder;
@@ -121,6 +123,20 @@ class Pool : public ScriptableSingleton<Pool> {
 
  private:
   static engine::SceneObject& handOut(PoolList key, bool active);
+  /// Brings the free lists up to date: copies that came back, copies added to the lists.
+  void syncFree();
+  void track(size_t row, size_t index);
+
+  // What makes a take cost what is free rather than what is out: per pool, a min-heap of entry
+  // indices that holds at least every copy whose own flag is off (stale entries are dropped when
+  // met), so its smallest live inactive entry is the scan's first inactive copy.
+  struct FreeList {
+    std::vector<size_t> heap;
+    size_t tracked = 0;  // entries of poolList[row] registered so far
+  };
+  std::vector<FreeList> free_;
+  std::unordered_map<const engine::SceneObject*, std::pair<size_t, size_t>> where_;  // copy -> row, index
+  std::vector<engine::Ref<engine::SceneObject>> returned_;                          // the deactivation record
   static std::vector<engine::Ref<engine::SceneObject>>& pool(PoolList key);
   static engine::SceneObject& makeCopy(const PoolInfo& row);
   static void skipDestroyed(PoolList key);

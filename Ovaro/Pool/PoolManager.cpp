@@ -32,8 +32,10 @@ void PoolManager::StopAll() {
       // wakes nothing, gather it all the same, and drop the entry by hand.
       o.setActive(false);
       e->transform().setParent(&transform(), true);
-      if (auto it = std::find(_runningPools.begin(), _runningPools.end(), running[k]); it != _runningPools.end())
+      if (auto it = std::find(_runningPools.begin(), _runningPools.end(), running[k]); it != _runningPools.end()) {
         _runningPools.erase(it);
+        --e->listed_;
+      }
     }
   }
 }
@@ -55,15 +57,26 @@ void PoolEvent::onEnable() {
     return;
   }
   manager->_runningPools.emplace_back(this);
+  ++listed_;
 }
 
 void PoolEvent::onDisable() {
   Ovaro::PoolManager* manager = Ovaro::PoolManager::instance.get();
   if (!manager || !manager->sceneObject().activeInHierarchy() || manager->sceneObject().destroyPending()) return;
   auto& running = manager->_runningPools;
-  auto it = std::find(running.begin(), running.end(), engine::Ref<PoolEvent>(this));
+  const engine::Ref<PoolEvent> me(this);
+  std::vector<engine::Ref<PoolEvent>>::iterator it;
+  if (listed_ == 1) {
+    // Listed once, so the first match is the only one: look from the end, where a copy handed out
+    // recently was appended (a list of thousands is not walked for it).
+    auto back = std::find(running.rbegin(), running.rend(), me);
+    it = back == running.rend() ? running.end() : std::prev(back.base());
+  } else {
+    it = std::find(running.begin(), running.end(), me);
+  }
   if (it == running.end()) return;
   running.erase(it);
+  --listed_;
   // The move waits for a later frame: re-parenting inside a disable step would reshape the
   // hierarchy that the deactivation is walking.
   engine::Ref<engine::Transform> self(transform());

@@ -46,4 +46,6 @@ class PoolEvent : public engine::Behaviour {
 
  private:
   static inline bool warnedNoManager_ = false;
+  friend class Ovaro::PoolManager;
+  int listed_ = 0;  // entries of this component in the manager's running list
 };

@@ -20,9 +20,22 @@ bool SceneObject::persistent() const {
   return s && s->persistent;
 }
 
+void SceneObject::setDeactivationLog(std::vector<Ref<SceneObject>>* log) {
+  if (deactivationLog_) {
+    for (const Ref<SceneObject>& r : *deactivationLog_)
+      if (SceneObject* o = r.get()) o->logged_ = false;
+    deactivationLog_->clear();
+  }
+  deactivationLog_ = log;
+}
+
 void SceneObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  if (!active && watched_ && deactivationLog_ && !logged_) {
+    logged_ = true;
+    deactivationLog_->emplace_back(this);
+  }
   if (building_) return;
   Transform* p = transform_->parent();
   bool parentActive = !p || p->sceneObject().activeInHierarchy_;

@@ -39,6 +39,25 @@ class SceneObject final : public Object {
     layer_ = layer;
     ++layerChanges_;
   }
+  /// Installs the record of watched objects whose own flag is turned off (nullptr removes it):
+  /// a pool learns which of its copies came back without scanning them all. Each object is listed
+  /// once until takeDeactivations() hands it over. One keeper at a time.
+  static void setDeactivationLog(std::vector<Ref<SceneObject>>* log);
+  [[nodiscard]] static std::vector<Ref<SceneObject>>* deactivationLog() { return deactivationLog_; }
+  void setWatched(bool on) { watched_ = on; }
+  /// Hands every object of the installed record that still lives to `f`, then empties it.
+  template <class F>
+  static void takeDeactivations(F&& f) {
+    if (!deactivationLog_) return;
+    std::vector<Ref<SceneObject>> taken;
+    taken.swap(*deactivationLog_);
+    for (const Ref<SceneObject>& r : taken)
+      if (SceneObject* o = r.get()) o->logged_ = false;
+    for (const Ref<SceneObject>& r : taken)
+      if (SceneObject* o = r.get()) f(*o);
+    taken.clear();
+    if (deactivationLog_ && deactivationLog_->empty()) deactivationLog_->swap(taken);  // keep the capacity
+  }
   /// Grows whenever any object's layer is set (main thread): caches of layers (the 2D physics
   /// tree's) look again when it moves.
   [[nodiscard]] static uint64_t layerChanges() { return layerChanges_; }
@@ -103,6 +122,9 @@ class SceneObject final : public Object {
   int layer_ = 0;
   static inline uint64_t layerChanges_ = 0;
   bool activeSelf_ = true;
+  bool watched_ = false;  // reported to the deactivation record
+  bool logged_ = false;   // listed in it
+  static inline std::vector<Ref<SceneObject>>* deactivationLog_ = nullptr;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
   bool building_ = false;  // made by a data reader and not yet brought to life

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "Ovaro/Pool/Pool.h"
@@ -195,6 +196,52 @@ TEST_F(PoolTest, GetPoolHandsOutTheFirstInactiveCopyAndGrowsAnExhaustedPoolByOne
   ASSERT_NE(fromEmpty, nullptr);
   EXPECT_EQ(fromEmpty->sceneObject().get<PoolEvent>(), nullptr);
   EXPECT_EQ(copies(PoolList::DragonBullet).size(), 1u);
+}
+
+// A take looks only at copies known to be free; whatever puts copies back or takes them out behind
+// its back (their owners, CollectPool, DisableAll, a parent, growth), it must hand out the copy
+// that the scan for the first inactive one picks.
+TEST_F(PoolTest, EveryTakeHandsOutTheCopyTheScanForTheFirstInactiveOnePicks) {
+  table({{"FloatingEgg", 40, egg}, {"DragonBullet", 5, egg}});
+  wakeManager();
+  auto& eggs = copies(PoolList::FloatingEgg);
+  SceneObject& holder = world->make("Holder");
+  std::mt19937 rng(5);
+  auto scanPick = [&]() -> SceneObject* {
+    for (auto& c : eggs)
+      if (!c->activeSelf()) return c.get();
+    return nullptr;
+  };
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    SceneObject& some = *eggs[rng() % eggs.size()];
+    switch (rng() % 9) {
+      case 0: some.setActive(false); break;  // its owner puts it back
+      case 1: some.setActive(true); break;   // taken out by hand
+      case 2: Pool::CollectPool<Probe>(PoolList::FloatingEgg, 5, [](Probe&) { return false; }); break;
+      case 3:
+        if (step % 50 == 3) Pool::DisableAll();
+        break;
+      case 4: some.transform().setParent(rng() % 2 ? &holder.transform() : nullptr); break;
+      case 5: Pool::GetPool<Probe>(PoolList::DragonBullet, true); break;
+      default: {
+        SceneObject* expected = scanPick();
+        bool active = rng() % 4 != 0;
+        size_t before = eggs.size();
+        Probe* p = Pool::GetPool<Probe>(PoolList::FloatingEgg, active);
+        ASSERT_NE(p, nullptr);
+        if (expected) {
+          ASSERT_EQ(&p->sceneObject(), expected);
+          ASSERT_EQ(eggs.size(), before);
+          ASSERT_EQ(p->sceneObject().activeSelf(), active);
+        } else {
+          ASSERT_EQ(eggs.size(), before + 1) << "exhausted: grows by one";
+          ASSERT_EQ(&p->sceneObject(), eggs.back().get());
+        }
+      }
+    }
+    if (step % 20 == 0) frames(1);
+  }
 }
 
 TEST_F(PoolTest, ACopyGoesBackByDeactivationAndAReissuedOneIsNotPulledAway) {
