@@ -21,7 +21,10 @@
 #include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
 
-#if defined(TAMBLE_HAVE_SDL) && __has_include("backends/sdl/Desktop.h")
+#if defined(TAMBLE_DESKTOP_PLUGIN)
+#include <dlfcn.h>
+#define TAMBLE_DESKTOP 1
+#elif defined(TAMBLE_HAVE_SDL) && __has_include("backends/sdl/Desktop.h")
 #define TAMBLE_DESKTOP 1
 #include "backends/sdl/Desktop.h"
 #endif
@@ -33,6 +36,24 @@ std::filesystem::path findAssets() {
   if (std::filesystem::exists("assets/scenes/build.json")) return "assets";
   return TAMBLE_ASSETS_DIR;
 }
+
+#if defined(TAMBLE_DESKTOP_PLUGIN)
+// The desktop backend lives in a module beside the program, opened only here: a headless run never
+// maps SDL and the window system's libraries.
+int runDesktop(const backends::RunOptions& opts) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::filesystem::path file = (ec ? std::filesystem::current_path() : exe.parent_path()) / TAMBLE_DESKTOP_PLUGIN;
+  void* lib = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib) throw std::runtime_error(std::string("cannot load the desktop backend: ") + dlerror());
+  using Run = int (*)(const backends::RunOptions&);
+  auto run = reinterpret_cast<Run>(dlsym(lib, "tamble_run_desktop"));
+  if (!run) throw std::runtime_error("the desktop backend " + file.string() + " has no entry point");
+  return run(opts);
+}
+#elif defined(TAMBLE_DESKTOP)
+using backends::runDesktop;
+#endif
 
 bool haveDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -114,7 +135,7 @@ int main(int argc, char** argv) {
 #ifdef TAMBLE_DESKTOP
     // A screenshot is drawn by the desktop's renderer in memory, on the simulated clock: it needs
     // no window, so it is taken headless too.
-    if (!opt.screenshot.empty() || (!opt.headless && haveDisplay())) return backends::runDesktop(opt);
+    if (!opt.screenshot.empty() || (!opt.headless && haveDisplay())) return runDesktop(opt);
 #else
     if (!opt.screenshot.empty()) {
       std::cerr << "tamble: --screenshot needs the desktop renderer, which this build does not have\n";

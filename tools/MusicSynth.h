@@ -197,8 +197,8 @@ inline std::vector<Style> styles() {
       {"week0.wav", 100, 60, {I, vi, IV, V}, false, false, false, 101},
       {"week1.wav", 120, 62, {i, VI, III, VII}, true, false, true, 202},
       {"week2.wav", 144, 57, {I, V, vi, IV}, false, true, false, 303},
-      {"week3.wav", 135, 64, {i, iv, VII, III, VI, iv, v, v}, true, true, false, 404},
-      {"week4.wav", 180, 59, {I, iii, IV, V}, true, true, true, 505},
+      {"week3.wav", 180, 64, {i, iv, VII, III, VI, iv, v, v}, true, true, false, 404},
+      {"week4.wav", 120, 59, {I, iii, IV, V}, true, true, true, 505},
       {"week5.wav", 150, 61, {vi, IV, I, V, ii, IV, V, V}, false, true, true, 606},
   };
 }

@@ -4,6 +4,7 @@
 #include "Ovaro/Ads/PlacementAds.h"
 #include "Ovaro/Ads/PlacementBannerAds.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/time/Time.h"
 #include "sdk/placement/Placement.h"
 
@@ -63,3 +64,5 @@ void AdAssignment::ForceShowAds(std::function<void()> success, std::function<voi
     engine::DebugLog::info("===> NO ADS AVAILABLE!");
   }
 }
+
+const engine::ProcessReset kResetForTests{&AdAssignment::resetForTests};

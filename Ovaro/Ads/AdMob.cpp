@@ -7,6 +7,7 @@
 #include "Ovaro/Ads/Monetization.h"
 #include "Ovaro/Util/String.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/time/Time.h"
 
 namespace Ovaro {
@@ -419,5 +420,6 @@ void AdMob::resetForTests() {
   g_rewardPaid = false;
   ScriptableSingleton<AdMob>::resetForTests();
 }
+const engine::ProcessReset kResetForTests{&AdMob::resetForTests};
 
 }  // namespace Ovaro

@@ -4,6 +4,7 @@
 
 #include "Ovaro/Ads/Monetization.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace Ovaro {
 namespace {
@@ -35,6 +36,7 @@ void AdWatch::resetForTests() {
   if (!engine::World::exists()) return;
   if (AdWatch* w = engine::World::current().findService<AdWatch>()) w->watches_.clear();
 }
+const engine::ProcessReset kResetForTests{&AdWatch::resetForTests};
 
 void AdWatch::check() {
   if (watches_.empty()) return;

@@ -5,6 +5,7 @@
 #include "Ovaro/Ads/AdMob.h"
 #include "Ovaro/Ads/PlacementAds.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace Ovaro {
 namespace {
@@ -136,3 +137,6 @@ void Monetization::describe(engine::meta::TypeBuilder<Monetization>& t) {
 }
 
 }  // namespace Ovaro
+
+// The slot of a configuration asset that tests set by hand as well as load.
+const engine::ProcessReset kResetForTests{&Ovaro::Monetization::resetForTests};

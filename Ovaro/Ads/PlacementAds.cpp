@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Ovaro/Ads/AdWatch.h"
+#include "engine/core/ProcessState.h"
 #include "sdk/adservice/AdService.h"
 #include "sdk/placement/Placement.h"
 
@@ -55,3 +56,6 @@ void PlacementAds::ShowWithResult(const char* placementId, std::function<void(pl
 void PlacementAds::describe(engine::meta::TypeBuilder<PlacementAds>&) {}
 
 }  // namespace Ovaro
+
+// The slot of a configuration asset that tests set by hand as well as load.
+const engine::ProcessReset kResetForTests{&Ovaro::PlacementAds::resetForTests};

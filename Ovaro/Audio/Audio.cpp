@@ -4,6 +4,7 @@
 #include "engine/app/ResourceLoader.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 
 namespace Ovaro {
@@ -186,6 +187,7 @@ void Audio::resetForTests() {
   onMusicStateChanged.clear();
   warnedUninitialised = false;
 }
+const engine::ProcessReset kResetForTests{&Audio::resetForTests};
 
 }  // namespace Ovaro
 

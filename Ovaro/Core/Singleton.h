@@ -12,6 +12,7 @@
 #include "Ovaro/Util/String.h"
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/meta/Meta.h"
 
@@ -33,7 +34,10 @@ class Singleton : public engine::Behaviour {
   static inline engine::Ref<T> instance;
 
  protected:
-  void onWake() override { instance = engine::Ref<T>(this->template getComponent<T>()); }
+  void onWake() override {
+    engine::onProcessReset(+[] { instance = {}; });
+    instance = engine::Ref<T>(this->template getComponent<T>());
+  }
 };
 
 template <class T>
@@ -44,6 +48,7 @@ class ManagerSingleton : public engine::Behaviour {
  protected:
   void onWake() override {
     if (!instance.alive()) {
+      engine::onProcessReset(+[] { instance = {}; });
       instance = engine::Ref<T>(this->template getComponent<T>());
       engine::World::current().markPersistent(sceneObject());
       return;
@@ -66,6 +71,10 @@ class MonoSingleton : public engine::Behaviour {
     if (s_IsCreated) return s_Instance;  // no liveness test once made, as the base promises
     if (s_Instance.alive()) return s_Instance;
     engine::World& world = engine::World::current();
+    engine::onProcessReset(+[] {
+      s_Instance = {};
+      s_IsCreated = false;
+    });
     s_Instance = engine::Ref<T>(world.template findFirst<T>());
     if (!s_Instance.alive()) {
       engine::SceneObject& o = world.make(Ovaro::detail::shortName<T>());
@@ -96,6 +105,7 @@ class Scripton : public engine::Behaviour {
   static T& instance() {
     if (!_instance.alive()) {
       engine::World& world = engine::World::current();
+      engine::onProcessReset(+[] { _instance = {}; });
       engine::SceneObject& o = world.make(std::string(pattern) + detail::shortName<T>() + pattern);
       T& t = o.add<T>();
       _instance = engine::Ref<T>(&t);
@@ -131,6 +141,7 @@ class ScriptableSingleton : public ScriptableSingletonBase {
   /// The configuration asset, loaded on first use; empty (and nothing logged) when it is missing.
   static engine::Ref<T> instance() {
     if (!_instance.isNull()) return _instance;  // a plain test: assets are never destroyed in a run
+    engine::onProcessReset(&ScriptableSingleton::resetForTests);
     _instance = engine::Ref<T>(engine::ResourceLoader::load<T>(resourceName()));
     return _instance;
   }
@@ -138,6 +149,7 @@ class ScriptableSingleton : public ScriptableSingletonBase {
   /// Runs OnInitialized once per process.
   static void Init() {
     if (IsInitialized) return;
+    engine::onProcessReset(&ScriptableSingleton::resetForTests);
     IsInitialized = true;
     T* asset = instance().get();
     if (!asset) {

@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace Ovaro {
 
@@ -55,6 +56,7 @@ void Device::resetForTests() {
   ScriptableSingleton<Device>::resetForTests();
   g_warnedOfDefaults = false;
 }
+const engine::ProcessReset kResetForTests{&Device::resetForTests};
 
 void Device::describe(engine::meta::TypeBuilder<Device>& t) {
   t.field("logType", &Device::logType)

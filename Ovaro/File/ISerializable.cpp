@@ -1,6 +1,7 @@
 #include "Ovaro/File/ISerializable.h"
 
 #include "Ovaro/File/File.h"
+#include "engine/core/ProcessState.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,5 +23,6 @@ void SerializableBase::resetInstancesForTests() {
   for (auto reset : resets()) reset();
   File::forgetFolderWarningForTests();
 }
+const engine::ProcessReset kResetForTests{&SerializableBase::resetInstancesForTests};
 
 }  // namespace Ovaro

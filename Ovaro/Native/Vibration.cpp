@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 bool Vibration::isAndroid() {
   // The simulated bridge stands in for the phone on our own platforms.
@@ -64,3 +65,4 @@ void Vibration::resetForTests() {
   resolved_ = false;
   warned_ = false;
 }
+const engine::ProcessReset kResetForTests{&Vibration::resetForTests};

@@ -7,6 +7,7 @@
 #include "Ovaro/Pool/Key.h"
 #include "Ovaro/Pool/PoolManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 
 namespace Ovaro {
@@ -207,3 +208,6 @@ void Pool::DisableAll() {
 }
 
 }  // namespace Ovaro
+
+// The slot of a configuration asset that tests set by hand as well as load.
+const engine::ProcessReset kResetForTests{&Ovaro::Pool::resetForTests};

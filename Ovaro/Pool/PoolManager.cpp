@@ -5,6 +5,7 @@
 #include "Ovaro/Core/Delegate.h"
 #include "Ovaro/Pool/Pool.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace Ovaro {
 
@@ -95,3 +96,5 @@ void PoolEvent::onDisable() {
     t->setParent(&m->transform(), false);
   });
 }
+
+const engine::ProcessReset kResetForTests{&PoolEvent::resetForTests};

@@ -2,6 +2,7 @@
 
 #include "Ovaro/Presentation/HealthManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace Ovaro {
 
@@ -50,3 +51,5 @@ void Health::describe(engine::meta::TypeBuilder<Health>& t) {
 }
 
 }  // namespace Ovaro
+
+const engine::ProcessReset kResetForTests{&Ovaro::Health::resetForTests};

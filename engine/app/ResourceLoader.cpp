@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/Asset.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/SafeFiles.h"
 
 namespace engine {
@@ -64,5 +65,6 @@ DataError ResourceLoader::wrongType(std::string_view name, const Object& found, 
 }
 
 void ResourceLoader::clear() { loaded().clear(); }
+const engine::ProcessReset kResetForTests{&ResourceLoader::clear};
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/ProcessState.h"
+
 namespace admob {
 namespace {
 
@@ -161,6 +163,7 @@ std::shared_ptr<RewardedVideo> RewardedVideo::instance() {
 }
 
 void RewardedVideo::resetForTests() { sharedVideo().reset(); }
+const engine::ProcessReset kResetForTests{&RewardedVideo::resetForTests};
 
 void RewardedVideo::loadAd(const AdRequest&, const std::string& unitId) {
   checkUnitId(unitId);

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/app/Transcript.h"
+#include "engine/core/ProcessState.h"
 
 namespace adservice {
 namespace {
@@ -41,6 +42,7 @@ void resetForTests() {
   g_mode = Mode::Fill;
   g_autoClose = true;
 }
+const engine::ProcessReset kResetForTests{&resetForTests};
 
 const char* networkName(Network n) { return n == Network::AdMob ? "admob" : "placement"; }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/core/ProcessState.h"
 #include "sdk/android/RecordingHost.h"
 
 namespace android {
@@ -504,5 +505,6 @@ void Runtime::reset() {
   s.activity.reset();
   s.vibrator.reset();
 }
+const engine::ProcessReset kResetForTests{&Runtime::reset};
 
 }  // namespace android

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/app/Transcript.h"
+#include "engine/core/ProcessState.h"
 #include "sdk/adservice/AdService.h"
 
 namespace placement {
@@ -181,5 +182,6 @@ void Ads::resetForTests() {
   s = State{};
   s.generation = generation;
 }
+const engine::ProcessReset kResetForTests{&Ads::resetForTests};
 
 }  // namespace placement

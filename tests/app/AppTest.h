@@ -19,17 +19,14 @@
 #include "engine/app/ResourceLoader.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/support/World.h"
 
 namespace tamble::testing {
 
 inline void forgetProcessState() {
-  engine::ResourceLoader::clear();
-  Ovaro::Device::resetForTests();
-  Ovaro::SerializableBase::resetInstancesForTests();
-  Loader::instance.reset();
-  Ovaro::Audio::resetForTests();
+  engine::resetProcessState();
 }
 
 class AppTest : public WorldTest {

@@ -11,6 +11,7 @@
 #include "Ovaro/Pool/PoolManager.h"
 #include "app/PolicyAutoplay.h"
 #include "backends/headless/Headless.h"
+#include "engine/core/ProcessState.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Text.h"
@@ -32,17 +33,7 @@ class LaunchTest : public AppTest {
     forgetServices();
   }
   static void forgetServices() {
-    Ovaro::Pool::resetForTests();
-    PoolEvent::resetForTests();
-    Ovaro::AdMob::resetForTests();
-    Ovaro::Monetization::resetForTests();
-    Ovaro::PlacementAds::resetForTests();
-    Ovaro::AdWatch::resetForTests();
-    AdAssignment::resetForTests();
-    Vibration::resetForTests();
-    placement::Ads::resetForTests();
-    admob::RewardedVideo::resetForTests();
-    adservice::resetForTests();
+    engine::resetProcessState();
   }
   /// As the program starts: the build list, its first scene.
   void launch() { backends::startWorld(*world, {}); }

@@ -7,6 +7,7 @@
 #include "app/LoadingPanel.h"
 #include "engine/ui/Image.h"
 #include "app/SceneManager.h"
+#include "engine/core/ProcessState.h"
 #include "sdk/admob/AdMob.h"
 #include "sdk/adservice/AdService.h"
 #include "tests/app/AppTest.h"
@@ -62,13 +63,7 @@ class MoverTest : public AppTest {
     resetAds();
   }
   static void resetAds() {
-    Ovaro::AdMob::resetForTests();
-    Ovaro::Monetization::resetForTests();
-    Ovaro::AdMobInitiator::instance.reset();
-    Ovaro::AudioInitiator::instance.reset();
-    AdAssignment::resetForTests();
-    adservice::resetForTests();
-    admob::RewardedVideo::resetForTests();
+    engine::resetProcessState();
   }
   LoadingPanel& panel() { return *find("Loading Panel")->get<LoadingPanel>(); }
   std::string active() { return world->activeScene().name; }

@@ -16,6 +16,7 @@
 #include "backends/headless/Script.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
+#include "engine/core/ProcessState.h"
 #include "engine/scene/Template.h"
 #include "engine/physics2d/Collider2D.h"
 #include "game/GameControllerTamble.h"
@@ -55,12 +56,7 @@ class GameTest : public WorldTest {
   }
   /// The framework's process-wide slots as a fresh process has them.
   static void freshProcess() {
-    Ovaro::SerializableBase::resetInstancesForTests();
-    Ovaro::Audio::resetForTests();
-    Vibration::resetForTests();
-    AdAssignment::resetForTests();
-    placement::Ads::resetForTests();
-    adservice::resetForTests();
+    engine::resetProcessState();
   }
 
   GameControllerTamble& game() { return *GameControllerTamble::Instance; }

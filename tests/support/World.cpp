@@ -7,6 +7,7 @@
 #include "engine/app/Random.h"
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/Asset.h"
+#include "engine/core/ProcessState.h"
 
 namespace tamble::testing {
 
@@ -21,6 +22,7 @@ TempDir::~TempDir() {
 }
 
 WorldTest::WorldTest() {
+  engine::resetProcessState();
 #ifdef TAMBLE_SOURCE_DIR
   engine::Assets::setRoot(std::filesystem::path(TAMBLE_SOURCE_DIR) / "assets");
 #endif
@@ -34,6 +36,7 @@ WorldTest::WorldTest() {
 
 WorldTest::~WorldTest() {
   world.reset();
+  engine::resetProcessState();
   engine::DebugLog::clearSinks();
 }
 

@@ -13,6 +13,7 @@
 #include "Ovaro/Ads/PlacementAds.h"
 #include "Ovaro/Ads/PlacementBannerAds.h"
 #include "engine/app/ResourceLoader.h"
+#include "engine/core/ProcessState.h"
 #include "tests/sdk/adservice/AdWorld.h"
 
 namespace tamble::testing {
@@ -26,15 +27,7 @@ class AdsTest : public AdWorld {
     engine::ResourceLoader::clear();
   }
   static void resetAds() {
-    Ovaro::AdMob::resetForTests();
-    Ovaro::Monetization::resetForTests();
-    Ovaro::PlacementAds::resetForTests();
-    Ovaro::AdMobInitiator::instance.reset();
-    Ovaro::PlacementAdsInitiator::instance.reset();
-    PlacementBannerAds::instance.reset();
-    AdAssignment::resetForTests();
-    Ovaro::AdWatch::resetForTests();
-    resetSdks();
+    engine::resetProcessState();
   }
 
   /// Fresh static slots and fresh records, for a case of a table.

@@ -13,6 +13,7 @@
 #include "Ovaro/File/ISerializable.h"
 #include "engine/app/ResourceLoader.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/ProcessState.h"
 #include "tests/support/World.h"
 
 namespace tamble::testing {
@@ -29,10 +30,7 @@ class AudioTest : public WorldTest {
   ~AudioTest() override { forgetProcessState(); }
 
   static void forgetProcessState() {
-    Ovaro::Audio::resetForTests();
-    Ovaro::SerializableBase::resetInstancesForTests();
-    engine::ResourceLoader::clear();
-    Ovaro::Device::resetForTests();
+    engine::resetProcessState();
   }
   void attachDevice() {
     device = world->service<engine::AudioSystem>().headless();

@@ -5,6 +5,7 @@
 
 #include "Ovaro/Core/Singleton.h"
 #include "engine/core/Asset.h"
+#include "engine/core/ProcessState.h"
 #include "tests/support/World.h"
 
 using namespace engine;
@@ -159,5 +160,23 @@ TEST_F(SingletonTest, MissingConfigurationAssetIsEmptySilentlyAndInitReportsItOn
   EXPECT_TRUE(log->contains("\"Absent\" is missing"));
 }
 
-}  // namespace
+TEST_F(SingletonTest, TheOneProcessResetEmptiesEveryKindOfSlot) {
+  world->make("counter").add<Counter>();
+  world->make("manager").add<Manager>();
+  Found::Instance();
+  Hub::instance();
+  Settings::Init();
+  ASSERT_TRUE(Counter::instance.alive() && Manager::instance.alive() && Hub::_instance.alive());
+  ASSERT_TRUE(Found::s_IsCreated && Settings::IsInitialized && !Settings::_instance.isNull());
 
+  engine::resetProcessState();
+  EXPECT_TRUE(Counter::instance.isNull());
+  EXPECT_TRUE(Manager::instance.isNull());
+  EXPECT_TRUE(Found::s_Instance.isNull());
+  EXPECT_FALSE(Found::s_IsCreated);
+  EXPECT_TRUE(Hub::_instance.isNull());
+  EXPECT_TRUE(Settings::_instance.isNull());
+  EXPECT_FALSE(Settings::IsInitialized);
+}
+
+}  // namespace

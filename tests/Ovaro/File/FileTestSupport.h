@@ -19,7 +19,7 @@
 
 namespace tamble::testing {
 
-/// The settings of the openssl-made vectors in CipherTest.cpp.
+/// The settings of the openssl-made vectors in cipher_test.cpp.
 inline const Ovaro::CipherSettings kVectorSettings{"01101001011010010110", "011010010110100101", "0110100101101001"};
 
 /// Records of the save machinery's tests.
@@ -46,9 +46,6 @@ class FileTest : public WorldTest {
   FileTest() {
     engine::meta::registerType<Progress>("Progress");
     engine::meta::registerType<Sample::Data>("Sample+Data");
-    engine::ResourceLoader::clear();
-    Ovaro::Device::resetForTests();
-    Ovaro::SerializableBase::resetInstancesForTests();
     Ovaro::FileSystem::install(nullptr);
     device = Ovaro::Device::instance().get();
     if (!device) throw std::runtime_error("assets/Resources/Device.json is missing");
@@ -60,9 +57,6 @@ class FileTest : public WorldTest {
   ~FileTest() override {
     engine::Transcript::setSink(nullptr);
     Ovaro::FileSystem::install(nullptr);
-    Ovaro::SerializableBase::resetInstancesForTests();
-    engine::ResourceLoader::clear();
-    Ovaro::Device::resetForTests();
   }
 
   void encipherWith(const Ovaro::CipherSettings& s) {

@@ -1,5 +1,5 @@
 // Replacing save files: short writes, leftovers of a cut-short save, and a child process killed in
-// the middle of saves. Failures of single steps are covered through File::Save (FileTest.cpp).
+// the middle of saves. Failures of single steps are covered through File::Save (file_test.cpp).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -125,7 +125,7 @@ TEST_F(FileTest, AFifoOrADeviceInPlaceOfASaveFileIsUnreadable) {
 }
 
 TEST_F(FileTest, ReadsAnEncipheredFileMadeByTheOpensslCommand) {
-  // {"gold":7} under kVectorSettings: see kGoldStream in CipherTest.cpp for how it was made.
+  // {"gold":7} under kVectorSettings: see kGoldStream in cipher_test.cpp for how it was made.
   const std::string stream =
       std::string("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x06\x01\x00\x00\x00", 22) +
       "\x18"

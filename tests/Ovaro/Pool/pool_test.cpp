@@ -10,6 +10,7 @@
 #include "Ovaro/Pool/PoolManager.h"
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/Asset.h"
+#include "engine/core/ProcessState.h"
 #include "engine/scene/Template.h"
 #include "tests/support/World.h"
 
@@ -53,9 +54,7 @@ class PoolTest : public WorldTest {
     ResourceLoader::clear();
   }
   static void resetStatics() {
-    Pool::resetForTests();
-    PoolManager::instance.reset();
-    PoolEvent::resetForTests();
+    engine::resetProcessState();
   }
 
   /// Publishes a pool table made in code as the Pool asset.

@@ -17,6 +17,7 @@
 #include "engine/app/ResourceLoader.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
+#include "engine/core/ProcessState.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
@@ -46,11 +47,7 @@ class FrameworkDemoTest : public WorldTest {
     Assets::clearCache();
   }
   static void resetStatics() {
-    Pool::resetForTests();
-    PoolManager::instance.reset();
-    PoolEvent::resetForTests();
-    Ovaro::HealthManager::instance.reset();
-    Ovaro::Health::resetForTests();
+    engine::resetProcessState();
   }
   void onLine(const Json& line) {
     if (line.value("event", "") != "demo.button") return;

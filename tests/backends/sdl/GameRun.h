@@ -5,18 +5,14 @@
 #include "Ovaro/File/Device.h"
 #include "Ovaro/File/ISerializable.h"
 #include "engine/app/ResourceLoader.h"
+#include "engine/core/ProcessState.h"
 #include "sdk/adservice/AdService.h"
 #include "sdk/android/Bridge.h"
 
 namespace tamble::testing {
 
 inline void forgetGameState() {
-  engine::ResourceLoader::clear();
-  Ovaro::Device::resetForTests();
-  Ovaro::SerializableBase::resetInstancesForTests();
-  Ovaro::Audio::resetForTests();
-  adservice::resetForTests();
-  android::Runtime::reset();
+  engine::resetProcessState();
 }
 
 }  // namespace tamble::testing

@@ -219,9 +219,17 @@ TEST_F(ScreenshotTest, AWeekInPlayWithNotesInFlight) {
   const double at = 4.0;
   int notesChecked = 0;
   shoot("week", at, kStartAndPlay, [&](engine::World& w) {
-    // The lanes' looks are drawn in the world, under the notes; the buttons are the tap targets.
-    for (const char* lane : {"Left Receptor", "Down Receptor", "Up Receptor", "Right Receptor"})
-      probeSprite(w, lane, 0.5f, 0.9f);
+    // The lanes' looks are drawn in the world, under the notes (the note probes below show a note
+    // standing on its receptor drawn over it); the buttons are the tap targets.
+    auto& g = *GameControllerTamble::Instance;
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+      const float checkY = g.checkPoint(static_cast<TypeNote>(lane))->transform().position().y;
+      bool covered = false;
+      for (engine::Transform* t : g.noteParent->children())
+        if (auto* n = t->sceneObject().get<NoteTamble>())
+          covered = covered || (static_cast<int>(n->typeNote) == lane && std::abs(t->position().y - checkY) < 2.1f);
+      if (!covered) probeSprite(w, std::string(laneName(static_cast<TypeNote>(lane))) + " Receptor", 0.5f, 0.9f);
+    }
     boxText(w, "Week Text");
     auto& game = *GameControllerTamble::Instance;
     const Week& week = game.listWeeks.at(0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/Transcript.h"
+#include "engine/core/ProcessState.h"
 #include "sdk/admob/AdMob.h"
 #include "sdk/adservice/AdService.h"
 #include "sdk/placement/Placement.h"
@@ -35,9 +36,7 @@ class AdWorld : public WorldTest {
     resetSdks();
   }
   static void resetSdks() {
-    adservice::resetForTests();
-    admob::RewardedVideo::resetForTests();
-    placement::Ads::resetForTests();
+    engine::resetProcessState();
   }
 
   adservice::AdService& service() { return adservice::AdService::get(); }
