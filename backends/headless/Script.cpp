@@ -1,7 +1,9 @@
 #include "backends/headless/Script.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <sstream>
 
@@ -26,8 +28,16 @@ std::vector<std::string_view> words(std::string_view line) {
 }
 
 bool number(std::string_view s, double& out) {
-  auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-  return res.ec == std::errc() && res.ptr == s.data() + s.size() && std::isfinite(out);
+  // Plain decimal numbers only: strtod alone would also take leading spaces, a '+' and hex (not every
+  // C++ library has a floating-point from_chars). The C locale is never changed, so '.' is the point.
+  size_t digits = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (s.size() <= digits || !(std::isdigit(static_cast<unsigned char>(s[digits])) || s[digits] == '.')) return false;
+  if (s.size() > digits + 1 && s[digits] == '0' && (s[digits + 1] == 'x' || s[digits + 1] == 'X')) return false;
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text.c_str(), &end);
+  return errno != ERANGE && end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 std::string lower(std::string_view s) {

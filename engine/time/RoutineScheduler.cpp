@@ -1,5 +1,7 @@
 #include "engine/time/RoutineScheduler.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -115,11 +117,8 @@ double RoutineScheduler::authoredSeconds(double seconds) {
   if (!std::isfinite(seconds)) return seconds;
   const auto f = static_cast<float>(seconds);
   if (static_cast<double>(f) != seconds) return seconds;
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text - 1, f);  // the shortest form that reads back as f
-  if (ec != std::errc{}) return seconds;
-  *end = '\0';
-  return std::strtod(text, nullptr);
+  // fmt writes the shortest form that reads back as f (not every C++ library has float to_chars).
+  return std::strtod(fmt::format("{}", f).c_str(), nullptr);
 }
 
 void RoutineScheduler::waitSeconds(Routine::Handle h, double seconds, bool real) {
