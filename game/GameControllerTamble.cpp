@@ -47,6 +47,16 @@ Ovaro::AudioList passCue(TypeNote lane) {
   return Ovaro::AudioList::Left;
 }
 
+// The week's track as it plays: what the "music" lines say, and where a hold began.
+struct MusicClock {
+  std::string clip;
+  double bpm = 0;
+  double firstBeat = 0;  // the transcript's clock
+  double heldAt = -1;    // real time at which the hold began; negative when not held
+  float volume = 1;      // the source's volume before the hold
+};
+MusicClock music_;
+
 PlayRecord& record() { return engine::World::current().service<PlayRecord>(); }
 
 // Seconds as the transcript shows them: 1.1, not 1.100000023841858.
@@ -218,7 +228,8 @@ void GameControllerTamble::startMusic(const Week& w) {
   const double length = w.music->length();
   double start = std::fmod(atHit - rise + offset, length);
   if (start < 0) start += length;
-  HoldMusic(false);
+  music_.heldAt = -1;  // a new start ends any hold
+  if (src->pitch() == 0) src->setPitch(1);
   src->setClip(w.music);
   src->setLoop(true);
   src->play(start);
@@ -226,25 +237,43 @@ void GameControllerTamble::startMusic(const Week& w) {
   const double now = engine::World::current().time().realTime;
   double first = std::fmod(w.firstBeat - (start - offset), beat);
   if (first < 0) first += beat;
-  gameEvent("music", {{"clip", w.music->name},
-                      {"bpm", w.beatsPerMinute},
-                      {"firstBeat", std::round((now + first) * 1000.0) / 1000.0},
+  music_.clip = w.music->name;
+  music_.bpm = w.beatsPerMinute;
+  music_.firstBeat = now + first;
+  gameEvent("music", {{"clip", music_.clip},
+                      {"bpm", music_.bpm},
+                      {"firstBeat", std::round(music_.firstBeat * 1000.0) / 1000.0},
                       {"start", std::round(start * 1000.0) / 1000.0},
                       {"offsetMs", SettingsTamble::instance().audioOffsetMs}});
 }
 
+void GameControllerTamble::onTick() { HoldMusic(!engine::Time::running()); }
+
 void GameControllerTamble::HoldMusic(bool held) {
   const engine::Ref<engine::AudioSource>& src = Ovaro::Audio::backgroundMusic;
-  if (!src) return;
+  if (!src || !engine::World::exists()) return;
+  const double now = engine::World::current().time().realTime;
   // A pitch of 0 keeps the music's place; the volume glides down so the held sample does not buzz.
-  static float volume = -1;
-  if (held && src->pitch() > 0) {
-    volume = src->volume();
+  if (held && music_.heldAt < 0) {
+    music_.heldAt = now;
+    music_.volume = src->volume();
     src->setVolume(0);
     src->setPitch(0);
-  } else if (!held && src->pitch() == 0) {
+  } else if (!held && music_.heldAt >= 0) {
+    const double stood = now - music_.heldAt;
+    music_.heldAt = -1;
     src->setPitch(1);
-    if (volume >= 0) src->setVolume(volume);
+    src->setVolume(music_.volume);
+    if (music_.bpm <= 0) return;
+    music_.firstBeat += stood;
+    // The first beat from now on, as a track that starts here would say.
+    const double beat = 60.0 / music_.bpm;
+    if (music_.firstBeat < now) music_.firstBeat += std::ceil((now - music_.firstBeat) / beat) * beat;
+    gameEvent("music", {{"clip", music_.clip},
+                        {"bpm", music_.bpm},
+                        {"firstBeat", std::round(music_.firstBeat * 1000.0) / 1000.0},
+                        {"resumed", true},
+                        {"offsetMs", SettingsTamble::instance().audioOffsetMs}});
   }
 }
 

@@ -8,6 +8,7 @@
 // only through the static `Instance` slots.
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -107,14 +108,16 @@ class GameControllerTamble : public engine::Behaviour {
   [[nodiscard]] const Week& currentWeek() const;
   /// Seconds a note rising for `durationNote` takes from the spawn height to the check points.
   [[nodiscard]] double riseToCheck(float durationNote) const;
-  /// Holds the music where it is (pause) or lets it go on from there, so that it stays on the notes'
-  /// beat across a pause of the game.
+  /// Holds the music where it is or lets it go on from there, so that it stays on the notes' beat
+  /// while game time stands still (a pause, a full-screen ad). The controller does this itself each
+  /// frame; a track that goes on writes a new "music" line with its beats' new times.
   static void HoldMusic(bool held);
 
   static void describe(engine::meta::TypeBuilder<GameControllerTamble>& t);
 
  protected:
   void onStart() override;
+  void onTick() override;
 
  private:
   engine::Routine Start();
@@ -126,6 +129,7 @@ class GameControllerTamble : public engine::Behaviour {
   void RaycastLane(TypeNote lane);
   void spawnNote(float durationNote);
   void startMusic(const Week& w);
+
   void destroyNotes();
   void setState(GameState state);
   /// Records the end of week `played` in the player's progress (once per Play()).

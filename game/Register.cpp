@@ -2,7 +2,9 @@
 
 #include "engine/meta/Meta.h"
 #include "game/AutoplayTamble.h"
+#include "game/CalibrationTamble.h"
 #include "game/GameControllerTamble.h"
+#include "game/HudTamble.h"
 #include "game/KeyBindingTamble.h"
 #include "game/MenuKeysTamble.h"
 #include "game/NoteTamble.h"
@@ -25,6 +27,10 @@ void registerTypes() {
   registerType<KeyBindingTamble>("KeyBindingTamble");
   registerType<NoteTamble>("NoteTamble");
   registerType<UIControllerTamble>("UIControllerTamble");
+  registerType<HudTamble>("HudTamble");
+  registerType<JudgementTamble>("JudgementTamble");
+  registerType<CalibrationTamble>("CalibrationTamble");
+  registerType<OpenCalibrationTamble>("OpenCalibrationTamble");
   registerType<SettingsTamble>("SettingsTamble");
   registerType<KeyMenuTamble>("KeyMenuTamble");
   registerType<MenuKeysTamble>("MenuKeysTamble");

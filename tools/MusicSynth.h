@@ -197,15 +197,27 @@ inline std::vector<Style> styles() {
       {"week0.wav", 100, 60, {I, vi, IV, V}, false, false, false, 101},
       {"week1.wav", 120, 62, {i, VI, III, VII}, true, false, true, 202},
       {"week2.wav", 144, 57, {I, V, vi, IV}, false, true, false, 303},
-      {"week3.wav", 135, 64, {i, iv, VII, III, VI, iv, v, v}, true, true, false, 404},
-      {"week4.wav", 180, 59, {I, iii, IV, V}, true, true, true, 505},
+      {"week3.wav", 180, 64, {i, iv, VII, III, VI, iv, v, v}, true, true, false, 404},
+      {"week4.wav", 120, 59, {I, iii, IV, V}, true, true, true, 505},
       {"week5.wav", 150, 61, {vi, IV, I, V, ii, IV, V, V}, false, true, true, 606},
   };
+}
+
+/// The calibration's click track: four bars at 100 beats a minute, a high click on each downbeat and a
+/// lower one on the other beats, each click starting exactly on its beat.
+inline Track clickTrack() {
+  constexpr double kBpm = 100, kBeat = 60 / kBpm;
+  std::vector<double> buf(sounds::detail::frames(16 * kBeat) & ~size_t{1});
+  for (int b = 0; b < 16; ++b)
+    detail::strike(buf, b * kBeat, b % 4 == 0 ? 1760.0 : 1174.66, b % 4 == 0 ? 1.0 : 0.7, 0.03, true, {1.0, 2.0},
+                   {1.0, 0.2});
+  return {"calibration.wav", kBpm, 4, detail::to8bit(buf, 0.8, 77)};
 }
 
 inline std::vector<Track> makeTracks() {
   std::vector<Track> out;
   for (const Style& s : styles()) out.push_back(detail::make(s));
+  out.push_back(clickTrack());
   return out;
 }
 

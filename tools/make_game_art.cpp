@@ -270,11 +270,14 @@ Rgba tint(Rgba c, float k) { return mix(c, palette::white, k); }
 // A rising note: a rounded tile in the lane colour that fills its whole image, with the lane's arrow
 // on it. The tile is the note's collider as drawn: a player sees exactly what the judgement's rays meet.
 Image note(const Lane& lane) {
-  Image img(120, 120);
-  img.fill(roundedRect(-1, -1, 1, 1, 0.32f), palette::ink);
-  img.fill(roundedRect(-0.9f, -0.9f, 0.9f, 0.9f, 0.24f), tint(lane.color, 0.45f));  // a bevel, lit from above
-  img.fill(roundedRect(-0.9f, -0.9f, 0.9f, 0.78f, 0.24f), lane.color);
-  auto outline = arrow(lane.turns, 0.5f);
+  // 1.8 by 2.2 units in the scene: taller than the gap between the judgement's rays, so no tap between
+  // two rays falls through, and narrow enough that a neighbouring lane's rays never reach it.
+  Image img(110, 134);
+  const float xr = 110.0f / 134.0f;
+  img.fill(roundedRect(-xr, -1, xr, 1, 0.3f), palette::ink);
+  img.fill(roundedRect(-xr + 0.08f, -0.92f, xr - 0.08f, 0.92f, 0.24f), tint(lane.color, 0.45f));  // lit from above
+  img.fill(roundedRect(-xr + 0.08f, -0.92f, xr - 0.08f, 0.8f, 0.24f), lane.color);
+  auto outline = arrow(lane.turns, 0.46f);
   img.fill(polygon(outline, 0.08f), palette::ink);
   img.fill(polygon(outline), palette::white);
   return img;

@@ -6,6 +6,11 @@
 namespace Ovaro {
 
 void runFileJob(const std::function<void()>& job) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A browser page without cross-origin isolation has no threads: the job runs here, which is what
+  // the caller's wait for its worker amounts to anyway.
+  job();
+#else
   std::exception_ptr failure;
   std::thread worker([&]() noexcept {
     try {
@@ -16,6 +21,7 @@ void runFileJob(const std::function<void()>& job) {
   });
   worker.join();
   if (failure) std::rethrow_exception(failure);
+#endif
 }
 
 }  // namespace Ovaro

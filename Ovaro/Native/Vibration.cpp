@@ -7,9 +7,10 @@
 #include "engine/core/ProcessState.h"
 
 bool Vibration::isAndroid() {
-  // The simulated bridge stands in for the phone on our own platforms.
+  // The simulated bridge stands in for the phone on our own platforms (in a browser its host is the
+  // browser's vibrator).
   const std::string& p = engine::Application::platform();
-  return p == "android" || p == "headless" || p == "desktop";
+  return p == "android" || p == "headless" || p == "desktop" || p == "web";
 }
 
 void Vibration::warn(const char* what, const char* error) {

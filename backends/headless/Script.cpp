@@ -1,11 +1,14 @@
 #include "backends/headless/Script.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFiles.h"
 #include "engine/core/World.h"
 
 namespace backends {
@@ -26,8 +29,16 @@ std::vector<std::string_view> words(std::string_view line) {
 }
 
 bool number(std::string_view s, double& out) {
-  auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-  return res.ec == std::errc() && res.ptr == s.data() + s.size() && std::isfinite(out);
+  // Plain decimal numbers only: strtod alone would also take leading spaces, a '+' and hex (not every
+  // C++ library has a floating-point from_chars). The C locale is never changed, so '.' is the point.
+  size_t digits = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (s.size() <= digits || !(std::isdigit(static_cast<unsigned char>(s[digits])) || s[digits] == '.')) return false;
+  if (s.size() > digits + 1 && s[digits] == '0' && (s[digits + 1] == 'x' || s[digits + 1] == 'X')) return false;
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text.c_str(), &end);
+  return errno != ERANGE && end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 std::string lower(std::string_view s) {
@@ -62,8 +73,10 @@ std::vector<ScriptAction> parseScript(std::string_view text) {
     pos = end + 1;
     ++lineNo;
     auto fail = [&](const std::string& why) -> void {
-      throw ScriptError("script line " + std::to_string(lineNo) + ": " + why);
+      throw ScriptError("script line " + std::to_string(lineNo) + ": " + engine::escapeForTerminal(why));
     };
+    if (lineNo > kMaxScriptLines && !(line.empty() && end == text.size()))
+      throw ScriptError("the script has more than " + std::to_string(kMaxScriptLines) + " lines");
     if (line.size() > kMaxLine) fail("line too long");
     if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     auto w = words(line);
@@ -108,6 +121,14 @@ std::vector<ScriptAction> parseScript(std::string_view text) {
   }
   std::stable_sort(out.begin(), out.end(), [](const ScriptAction& a, const ScriptAction& b) { return a.at < b.at; });
   return out;
+}
+
+std::vector<ScriptAction> loadScriptFile(const std::string& path) {
+  std::string text;
+  if (std::error_code ec = engine::readRegularFile(path, text, kMaxScriptBytes))
+    throw ScriptError("script " + engine::escapeForTerminal(path) + " " +
+                      engine::describeReadError(ec, kMaxScriptBytes));
+  return parseScript(text);
 }
 
 ScriptPlayer::ScriptPlayer(engine::World& world, std::vector<ScriptAction> actions, Clicker click)

@@ -340,6 +340,9 @@ void SceneRenderer::draw(engine::World& world, const Viewport& vp) {
   for (auto& o : overlays_) o(*this, vp);
   flush();
   batchTexture_ = nullptr;
+  // SDL maps touch positions into the viewport that is set when they arrive; the window input maps
+  // them through the letterbox itself, so between frames the whole window is the viewport.
+  SDL_RenderSetViewport(renderer_, nullptr);
   fonts_.endFrame();
   ++frame_;
   std::erase_if(scaled_, [&](const Scaled& s) {

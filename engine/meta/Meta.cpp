@@ -1,6 +1,7 @@
 #include "engine/meta/Meta.h"
 
 #include <cxxabi.h>
+#include <fmt/format.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -90,12 +91,11 @@ void wrongType(ReadContext& ctx, const char* expected, const Json& got) {
 }
 
 Json shortestFloat(float f) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, f);
-  // The double nearest to the shortest float text prints as that text again.
-  double d = 0;
-  std::from_chars(buf, res.ptr, d);
-  return Json(d);
+  // fmt writes the shortest text that reads back as the same float (not every C++ library has
+  // float to_chars); the double nearest to that text prints as that text again. The program never
+  // changes the C locale, so strtod reads the point fmt writes.
+  const std::string text = fmt::format("{}", f);
+  return Json(std::strtod(text.c_str(), nullptr));
 }
 }  // namespace detail
 

@@ -1,5 +1,7 @@
 #include "engine/time/RoutineScheduler.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/meta/DataError.h"
 
 namespace engine {
 namespace {
@@ -87,6 +90,8 @@ void RoutineScheduler::finish(uint32_t slot) {
     Object* owner = detail::lookup(r.owner);
     try {
       std::rethrow_exception(h.promise().error);
+    } catch (const DataError&) {
+      if (!badData_) badData_ = h.promise().error;
     } catch (const std::exception& e) {
       DebugLog::error(fmt::format("routine on '{}' failed: {}", owner ? owner->name() : "?", e.what()));
     } catch (...) {
@@ -115,11 +120,8 @@ double RoutineScheduler::authoredSeconds(double seconds) {
   if (!std::isfinite(seconds)) return seconds;
   const auto f = static_cast<float>(seconds);
   if (static_cast<double>(f) != seconds) return seconds;
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text - 1, f);  // the shortest form that reads back as f
-  if (ec != std::errc{}) return seconds;
-  *end = '\0';
-  return std::strtod(text, nullptr);
+  // fmt writes the shortest form that reads back as f (not every C++ library has float to_chars).
+  return std::strtod(fmt::format("{}", f).c_str(), nullptr);
 }
 
 void RoutineScheduler::waitSeconds(Routine::Handle h, double seconds, bool real) {

@@ -303,6 +303,13 @@ void AdService::onFrameStart() {
 }
 
 void AdService::handOver(std::vector<std::function<void()>>& batch) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // No threads in this browser page: the batch reaches the world's queue as the courier would
+  // hand it over, at the same point of the frame.
+  for (auto& fn : batch)
+    if (fn) world_.post(std::move(fn));
+  batch.clear();
+#else
   if (!thread_.joinable()) thread_ = std::thread([this] { courier(); });
   std::unique_lock lock(mutex_);
   batch_.swap(batch);
@@ -310,6 +317,7 @@ void AdService::handOver(std::vector<std::function<void()>>& batch) {
   cv_.notify_all();
   // The frame waits for the hand-over, so the events reach the next frame whatever the threads do.
   cv_.wait(lock, [&] { return !busy_; });
+#endif
 }
 
 void AdService::courier() {

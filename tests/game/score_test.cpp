@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/ui/Text.h"
 #include "game/ScoreTamble.h"
 #include "tests/game/GameFixture.h"
 
@@ -110,6 +111,47 @@ TEST_F(ScoreTest, ALossReportsTheWeeksFiguresAndKeepsThemPastTheEndScreen) {
   EXPECT_EQ(game().NotesMiss(), 0);
   EXPECT_EQ(game().score.score, 300);
   EXPECT_EQ(game().score.misses, 4);
+}
+
+}  // namespace
+
+namespace {
+
+std::string textOf(engine::World& w, std::string_view name) {
+  std::string out = "?";
+  w.forEachLoaded([&](engine::SceneObject& o) {
+    if (o.name() == name) out = o.get<engine::ui::Text>()->text;
+  });
+  return out;
+}
+
+TEST_F(ScoreTest, TheHudAndTheLanesJudgementsShowWhatThePlayerDid) {
+  play({{10, 100.0f, 4.0f}});
+  for (engine::Transform* t : game().noteParent->children()) NoteTamble::Remove(t->sceneObject());
+  frames(1);
+  EXPECT_EQ(textOf(*world, "Score Text"), "Score 0");
+  EXPECT_EQ(textOf(*world, "Accuracy Text"), "100.00%");
+  noteAt(TypeNote::Left, 0);
+  game().RaycastLeft();
+  noteAt(TypeNote::Left, 1.7f);
+  game().RaycastLeft();
+  game().Miss(TypeNote::Right);
+  frames(1);
+  EXPECT_EQ(textOf(*world, "Left Judgement"), "Good") << "the later pass of the lane";
+  EXPECT_EQ(textOf(*world, "Right Judgement"), "Miss");
+  EXPECT_EQ(textOf(*world, "Up Judgement"), "");
+  EXPECT_EQ(textOf(*world, "Score Text"), "Score 410");
+  EXPECT_EQ(textOf(*world, "Accuracy Text"), "44.44%");
+  EXPECT_EQ(textOf(*world, "Combo Text"), "") << "the miss ended the combo";
+  noteAt(TypeNote::Up, 0);
+  game().RaycastUp();
+  noteAt(TypeNote::Up, 0);
+  game().RaycastUp();
+  frames(1);
+  EXPECT_EQ(textOf(*world, "Up Judgement"), "Perfect");
+  EXPECT_EQ(textOf(*world, "Combo Text"), "2 combo");
+  run(0.6);
+  EXPECT_EQ(textOf(*world, "Up Judgement"), "") << "gone with the grade icon";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Asset.h"
+#include "tools/MusicSynth.h"
 #include "tools/SoundSynth.h"
 
 namespace {
@@ -35,6 +36,28 @@ TEST_F(CommittedSounds, AreTheGeneratorsOutput) {
     for (size_t i = 0; i < made.samples.size(); ++i)
       worst = std::max(worst, std::abs(static_cast<int>(std::lround(clip->samples()[i] * 32768.0f)) - made.samples[i]));
     EXPECT_LE(worst, 1) << "run tools/make_sounds again";  // a last-bit difference of another maths library is fine
+  }
+}
+
+TEST_F(CommittedSounds, TheWeeksTracksAreTheGeneratorsOutputAndLoopWithoutASeam) {
+  for (const tools::music::Track& made : tools::music::makeTracks()) {
+    SCOPED_TRACE(made.file);
+    auto clip = load(made.file);
+    ASSERT_EQ(clip->channels(), 1);
+    ASSERT_EQ(clip->sampleRate(), tools::music::kRate);
+    ASSERT_EQ(clip->frames(), made.samples.size()) << "run tools/make_sounds again";
+    int worst = 0;
+    for (size_t i = 0; i < made.samples.size(); ++i)
+      worst = std::max(worst, std::abs(static_cast<int>(std::lround(clip->samples()[i] * 128.0f)) + 128 - made.samples[i]));
+    EXPECT_LE(worst, 1) << "run tools/make_sounds again";
+    EXPECT_NEAR(clip->length(), made.bars * 4 * 60.0 / made.bpm, 1.0 / tools::music::kRate) << "whole bars";
+    // The seam: the step from the last sample to the first is no larger than the steps around it.
+    const std::vector<float>& s = clip->samples();
+    double step = 0;
+    for (size_t i = 1; i < 200; ++i)
+      step = std::max({step, static_cast<double>(std::abs(s[i] - s[i - 1])),
+                       static_cast<double>(std::abs(s[s.size() - i] - s[s.size() - i - 1]))});
+    EXPECT_LE(std::abs(s.front() - s.back()), step);
   }
 }
 

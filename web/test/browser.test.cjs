@@ -1,0 +1,214 @@
+// The web build as a phone player meets it, in headless chromium: the page is served, the policy is
+// accepted, a week is started and notes are passed with touch taps, the phone vibrates, the
+// transcript reaches the console, the records survive a reload, and the picture is not blank.
+// Run by scripts/web --test (the page must be built: scripts/web --build).
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { chromium } = require(process.env.TAMBLE_PLAYWRIGHT || 'playwright-core');
+
+const root = path.resolve(__dirname, '..', '..');
+const out = process.env.TAMBLE_WEB_OUT || path.join(root, 'build', 'web', 'out');
+const shots = process.env.TAMBLE_TEST_SHOTS;
+
+// Chromium from PATH (Debian's), or the one a setting names.
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error('no chromium on PATH (Debian package chromium; or set CHROMIUM)');
+}
+
+// The pixels of a PNG (8-bit RGB or RGBA, as screenshots are), to tell a picture from a blank one.
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString('ascii', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      assert.equal(data[8], 8, 'screenshot depth');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      assert.ok(channels, 'screenshot colour type');
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, px = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? px[y * stride + x - channels] : 0;
+      const b = y > 0 ? px[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? px[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f];
+      px[y * stride + x] = (line[x] + pred) & 255;
+    }
+  }
+  return { width, height, channels, px };
+}
+
+let server, url, browser, context, page;
+const transcript = [];  // the game's JSON lines from the console, with the page load they came from
+const problems = [];    // page errors and aborts
+let load = 0;
+
+async function waitFor(what, fn, ms = 20000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last events: ` +
+      JSON.stringify(transcript.slice(-8).map((e) => e.event)) + (problems.length ? `; errors: ${problems}` : ''));
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+const seen = (event, pred = () => true) => () => transcript.find((e) => e.load === load && e.event === event && pred(e));
+
+async function locate(name) {
+  const at = await page.evaluate((n) => Module.ccall('tamble_locate', 'string', ['string'], [n]), name);
+  if (!at) return null;
+  const [x, y] = at.split(' ').map(Number);
+  const box = await page.locator('#canvas').boundingBox();
+  return { x: box.x + x, y: box.y + y };
+}
+
+async function tap(name) {
+  const at = await waitFor(`the ${name} on the screen`, () => locate(name));
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+async function open() {
+  load++;
+  await page.goto(url);
+  await waitFor('the first frame', () => page.evaluate(() => window.Module && Module.tamble && Module.tamble.firstFrameAt > 0));
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(out, 'tamble.wasm')), `no page in ${out}: build it with scripts/web --build`);
+  server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', out, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  url = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (d) => {
+      text += d;
+      const m = /open (http:\/\/\S+)/.exec(text);
+      if (m) resolve(m[1]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+  });
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  // A phone: portrait, touch, a high-density screen.
+  context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await context.addInitScript(() => {
+    window.__vibrations = [];
+    const real = navigator.vibrate ? navigator.vibrate.bind(navigator) : null;
+    navigator.vibrate = (p) => { window.__vibrations.push(p); return real ? real(p) : true; };
+  });
+  page = await context.newPage();
+  page.on('console', (msg) => {
+    const text = msg.text();
+    if (text.startsWith('{')) {
+      try { transcript.push({ ...JSON.parse(text), load }); } catch {}
+    }
+  });
+  page.on('pageerror', (e) => problems.push(String(e)));
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+});
+
+test('a player on a phone accepts the policy, passes notes by touch, and finds the records after a reload', async () => {
+  await open();
+  const firstFrameMs = await page.evaluate(() => Module.tamble.firstFrameAt);
+  console.log(`# first frame ${firstFrameMs.toFixed(0)} ms after the page was opened`);
+
+  await waitFor('the policy popup', seen('screen', (e) => e.name === 'Policy Popup'));
+  await tap('Accept Button');
+  // (Headless chromium lets a page play sound before any tap, so only the after is checked.)
+  await waitFor('the sound running after the first tap', () =>
+    page.evaluate(() => Module.tamble.audioContext && Module.tamble.audioContext.state === 'running'));
+  await waitFor('the accepted policy', seen('policy', (e) => e.accepted === true));
+  await waitFor('the home screen', seen('screen', (e) => e.name === 'Home Screen'));
+  await tap('Start Button');
+  await waitFor('the tap-to-play panel', seen('panel', (e) => e.name === 'Tap To Play'));
+  await tap('Tap To Play');
+  await waitFor('the week to begin', seen('week_begun'));
+
+  // Taps on the lane buttons of the notes on their way, again and again: a note on its check point
+  // is passed, and a tap on a lane without one costs nothing.
+  const lanes = [];
+  for (const name of ['Left Button', 'Up Button', 'Down Button', 'Right Button']) lanes.push(await locate(name));
+  assert.ok(lanes.every(Boolean), 'the four lane buttons are on the screen');
+  const ofThisLoad = (event) => transcript.filter((e) => e.load === load && e.event === event);
+  const passes = () => ofThisLoad('pass');
+  const onTheirWay = () => [0, 1, 2, 3].filter((lane) => ofThisLoad('spawn').filter((e) => e.lane === lane).length >
+    passes().concat(ofThisLoad('miss')).filter((e) => e.lane === lane).length);
+  const end = Date.now() + 30000;
+  const frameMs = [];  // samples of how long a gameplay frame took, for the budget in docs/PERFORMANCE.md
+  while (passes().length < 3 && Date.now() < end && !seen('state', (e) => e.state === 'GAMEOVER')()) {
+    frameMs.push(await page.evaluate(() => Module.ccall('tamble_frame_ms', 'number', [], [])));
+    const busy = onTheirWay();
+    if (!busy.length) await new Promise((r) => setTimeout(r, 20));
+    for (const lane of busy) await page.touchscreen.tap(lanes[lane].x, lanes[lane].y);
+  }
+  if (shots) fs.writeFileSync(path.join(shots, 'web-lanes.png'), await page.screenshot());
+  assert.ok(passes().length >= 3, `three notes passed by touch (passed ${passes().length}; ` +
+            `lanes at ${JSON.stringify(lanes)}; events ${JSON.stringify(transcript.slice(-12))})`);
+  for (const p of passes()) assert.ok(p.lane >= 0 && p.lane <= 3 && (p.grade === 1 || p.grade === 2), JSON.stringify(p));
+  const vibrateLines = transcript.filter((e) => e.load === load && e.event === 'vibrate');
+  assert.ok(vibrateLines.length >= 3 && vibrateLines.every((e) => e.ms === 200), 'each pass asked for 200 ms');
+  const vibrations = await page.evaluate(() => window.__vibrations);
+  assert.ok(vibrations.filter((v) => v === 200 || (Array.isArray(v) && v[0] === 200)).length >= 3,
+            `navigator.vibrate was called for the passes: ${JSON.stringify(vibrations)}`);
+  frameMs.sort((a, b) => a - b);
+  const at = (q) => frameMs[Math.min(frameMs.length - 1, Math.floor(q * frameMs.length))];
+  console.log(`# gameplay frame: median ${at(0.5).toFixed(2)} ms, 95th percentile ${at(0.95).toFixed(2)} ms ` +
+              `(${frameMs.length} samples)`);
+
+  const shot = await page.screenshot();
+  if (shots) fs.writeFileSync(path.join(shots, 'web-gameplay.png'), shot);
+  const { px, channels } = decodePng(shot);
+  const colours = new Set();
+  for (let i = 0; i < px.length; i += channels * 7) colours.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+  assert.ok(colours.size > 50, `the screenshot shows a picture (${colours.size} colours)`);
+
+  // The player switches to another app: the game pauses and the records are saved and written to
+  // the browser's storage. (Headless chromium keeps a background tab visible, so the page is told
+  // the way a browser tells it: its visibility state changes and the event follows.)
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFor('the pause', seen('pause'));
+  await waitFor('the saved policy record', seen('save', (e) => e.file === '(Loader+Data).ea'));
+  await waitFor('the write to IndexedDB', () => page.evaluate(() => Module.tamble.persisted > 0 && Module.tamble.idle()));
+
+  await open();
+  const record = await page.evaluate(() => Module.FS.readFile('/data/(Loader+Data).ea', { encoding: 'utf8' }));
+  assert.deepEqual(JSON.parse(record), { isPolicyAccepted: true });
+  // A returning player is not asked again.
+  await waitFor('the home screen after the reload', seen('screen', (e) => e.name === 'Home Screen'), 15000);
+  assert.ok(!transcript.some((e) => e.load === load && e.event === 'screen' && e.name === 'Policy Popup'),
+            'the policy popup stays away after the reload');
+  assert.deepEqual(problems, []);
+});
