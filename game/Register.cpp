@@ -2,6 +2,7 @@
 
 #include "engine/meta/Meta.h"
 #include "game/AutoplayTamble.h"
+#include "game/CalibrationTamble.h"
 #include "game/GameControllerTamble.h"
 #include "game/HudTamble.h"
 #include "game/KeyBindingTamble.h"
@@ -28,6 +29,8 @@ void registerTypes() {
   registerType<UIControllerTamble>("UIControllerTamble");
   registerType<HudTamble>("HudTamble");
   registerType<JudgementTamble>("JudgementTamble");
+  registerType<CalibrationTamble>("CalibrationTamble");
+  registerType<OpenCalibrationTamble>("OpenCalibrationTamble");
   registerType<SettingsTamble>("SettingsTamble");
   registerType<KeyMenuTamble>("KeyMenuTamble");
   registerType<MenuKeysTamble>("MenuKeysTamble");

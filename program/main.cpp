@@ -10,6 +10,7 @@
 
 #include "app/PolicyAutoplay.h"
 #include "backends/headless/Headless.h"
+#include "backends/headless/Options.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlatformPrefs.h"
 #include "engine/app/Random.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
+#include "engine/render/Texture.h"
 #include "game/Runs.h"
 #include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
@@ -67,25 +69,16 @@ int main(int argc, char** argv) {
   program::registerTypes();
   backends::RunOptions opt;
   CLI::App cli{"Tamble: a four-lane rhythm game"};
-  cli.add_flag("--headless", opt.headless, "Run without a window, on the simulated clock");
-  CLI::Option* autoplayFlag = cli.add_flag("--autoplay", opt.autoplay, "A bot taps the lanes");
-  cli.add_option("--accuracy", opt.accuracy, "Autoplay accuracy from 0 to 1")
-      ->check(CLI::Range(0.0, 1.0))
-      ->needs(autoplayFlag);
-  cli.add_option("--script", opt.script, "Timed inputs from a file (see the README)")->check(CLI::ExistingFile);
-  cli.add_flag("--events", opt.events, "Print a JSON-lines transcript of what the game did");
-  cli.add_option("--data-dir", opt.dataDir, "Folder for save files");
-  cli.add_option("--seed", opt.seed, "Seed of the random generator");
-  cli.add_option("--seconds", opt.seconds, "Headless: how long to run, in simulated seconds")->check(CLI::PositiveNumber);
-  cli.add_option("--fps", opt.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
-  cli.add_option("--scene", opt.scene, "Start in this scene instead of the first of the build");
-  cli.add_option("--ads", opt.ads, "Simulated ad service: fill, slow or offline")
-      ->check(CLI::IsMember({"fill", "slow", "offline"}));
-  cli.add_option("--pref", opt.prefs, "Write a platform preference KEY=VALUE (integer, float or text)");
-  CLI::Option* shot = cli.add_option("--screenshot", opt.screenshot, "Render one frame to this PNG file and exit");
-  cli.add_option("--at", opt.screenshotAt, "Simulated seconds at which --screenshot is taken")->needs(shot);
-  cli.add_flag("--quiet", opt.quiet, "Print no log lines");
+  backends::addRunFlags(cli, opt);
   CLI11_PARSE(cli, argc, argv);
+
+  std::vector<backends::PrefSetting> prefs;
+  try {
+    prefs = backends::checkCommandLine(cli, opt);
+  } catch (const backends::UsageError& e) {
+    std::cerr << "tamble: " << e.what() << "\n";
+    return 2;
+  }
 
   engine::DebugLog::addSink(std::make_shared<engine::ConsoleLogSink>(!opt.quiet && isatty(fileno(stderr))));
   if (opt.quiet) engine::DebugLog::clearSinks();
@@ -98,23 +91,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     });
   }
-  for (const std::string& kv : opt.prefs) {
-    size_t eq = kv.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      std::cerr << "tamble: --pref takes KEY=VALUE, got '" << kv << "'\n";
-      return 2;
-    }
-    std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
-    char* end = nullptr;
-    long i = std::strtol(value.c_str(), &end, 10);
-    if (!value.empty() && *end == '\0') {
-      engine::PlatformPrefs::setInt(key, static_cast<int>(i));
-    } else if (float f = std::strtof(value.c_str(), &end); !value.empty() && *end == '\0') {
-      engine::PlatformPrefs::setFloat(key, f);
-    } else {
-      engine::PlatformPrefs::setString(key, value);
-    }
-  }
+  for (const backends::PrefSetting& p : prefs) backends::applyPref(p);
 
   (void)haveDisplay;
   if (auto mode = adservice::parseMode(opt.ads)) adservice::setMode(*mode);
@@ -142,7 +119,11 @@ int main(int argc, char** argv) {
       return 2;
     }
 #endif
-    return backends::runHeadless(opt);
+    int code = backends::runHeadless(opt);
+    // For the start-up benchmark (scripts/lib/process_bench.py): what a headless run decoded.
+    if (std::getenv("TAMBLE_STATS")) std::fprintf(stderr, "stats: textures decoded %llu\n",
+                                                  static_cast<unsigned long long>(engine::Texture::decodedCount()));
+    return code;
   } catch (const backends::UsageError& e) {
     std::cerr << "tamble: " << e.what() << "\n";
     return 2;

@@ -44,11 +44,7 @@ int runHeadless(const RunOptions& opts) {
 
   std::unique_ptr<ScriptPlayer> player;
   if (!opts.script.empty()) {
-    std::ifstream in(opts.script, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open script " + opts.script);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    player = std::make_unique<ScriptPlayer>(world, parseScript(ss.str()), opts.click);
+    player = std::make_unique<ScriptPlayer>(world, loadScriptFile(opts.script), opts.click);
   }
   startWorld(world, opts);
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFiles.h"
 #include "engine/core/World.h"
 
 namespace backends {
@@ -72,8 +73,10 @@ std::vector<ScriptAction> parseScript(std::string_view text) {
     pos = end + 1;
     ++lineNo;
     auto fail = [&](const std::string& why) -> void {
-      throw ScriptError("script line " + std::to_string(lineNo) + ": " + why);
+      throw ScriptError("script line " + std::to_string(lineNo) + ": " + engine::escapeForTerminal(why));
     };
+    if (lineNo > kMaxScriptLines && !(line.empty() && end == text.size()))
+      throw ScriptError("the script has more than " + std::to_string(kMaxScriptLines) + " lines");
     if (line.size() > kMaxLine) fail("line too long");
     if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     auto w = words(line);
@@ -118,6 +121,14 @@ std::vector<ScriptAction> parseScript(std::string_view text) {
   }
   std::stable_sort(out.begin(), out.end(), [](const ScriptAction& a, const ScriptAction& b) { return a.at < b.at; });
   return out;
+}
+
+std::vector<ScriptAction> loadScriptFile(const std::string& path) {
+  std::string text;
+  if (std::error_code ec = engine::readRegularFile(path, text, kMaxScriptBytes))
+    throw ScriptError("script " + engine::escapeForTerminal(path) + " " +
+                      engine::describeReadError(ec, kMaxScriptBytes));
+  return parseScript(text);
 }
 
 ScriptPlayer::ScriptPlayer(engine::World& world, std::vector<ScriptAction> actions, Clicker click)

@@ -42,8 +42,17 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Parses script text; throws ScriptError naming the line of the first bad one.
+/// Scripts are typed by hand or made by small tools; these bounds keep a mistaken or hostile file
+/// from running for days (each pause is a saved file).
+inline constexpr size_t kMaxScriptBytes = size_t{1} << 20;
+inline constexpr int kMaxScriptLines = 20000;
+
+/// Parses script text; throws ScriptError naming the line of the first bad one (the line's text
+/// echoed with control bytes escaped), or saying the script has too many lines.
 std::vector<ScriptAction> parseScript(std::string_view text);
+/// Reads and parses the script file at `path`: a regular file of at most kMaxScriptBytes. Throws
+/// ScriptError naming the file.
+std::vector<ScriptAction> loadScriptFile(const std::string& path);
 /// The key called `name` (case-insensitive), or Key::None.
 engine::Key keyByName(std::string_view name);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,19 +22,33 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 #include "sdk/adservice/AdService.h"
 #include "sdk/android/RecordingHost.h"
 
 namespace backends {
 namespace {
 
+// The drawn surface (ARGB8888) as an RGBA texture, for the checked PNG writer.
+std::shared_ptr<engine::Texture> screenshotTexture(SDL_Surface* surface) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4);
+  SDL_LockSurface(surface);
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, row + static_cast<ptrdiff_t>(x) * 4, 4);
+      uint8_t* o = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(surface->w) + static_cast<size_t>(x)) * 4];
+      SDL_GetRGBA(p, surface->format, &o[0], &o[1], &o[2], &o[3]);
+    }
+  }
+  SDL_UnlockSurface(surface);
+  return engine::Texture::fromPixels(surface->w, surface->h, std::move(rgba));
+}
+
 std::unique_ptr<ScriptPlayer> loadScript(engine::World& world, const RunOptions& opts) {
   if (opts.script.empty()) return nullptr;
-  std::ifstream in(opts.script, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open script " + opts.script);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return std::make_unique<ScriptPlayer>(world, parseScript(ss.str()), opts.click);
+  return std::make_unique<ScriptPlayer>(world, loadScriptFile(opts.script), opts.click);
 }
 
 // The simulated phone's effects go to the desktop while the world lives; the recording host takes
@@ -230,6 +245,7 @@ int takeScreenshot(const RunOptions& opts, int width, int height) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   int code = 0;
+  std::string writeError;
   if (!renderer) {
     engine::DebugLog::error(std::string("Screenshot: no software renderer: ") + SDL_GetError());
     code = 1;
@@ -243,18 +259,21 @@ int takeScreenshot(const RunOptions& opts, int width, int height) {
       scene.draw(world, vp);
       SDL_RenderFlush(renderer);
     }
-    if (IMG_SavePNG(surface, opts.screenshot.c_str()) != 0) {
-      engine::DebugLog::error("Screenshot: cannot write " + opts.screenshot + ": " + IMG_GetError());
-      code = 1;
-    } else {
+    // A failed write ends the run with an error that is printed even with --quiet (it is thrown,
+    // not logged): a screenshot that is not there must never look taken.
+    try {
+      screenshotTexture(surface)->savePng(opts.screenshot);
       engine::DebugLog::info("Screenshot at " + std::to_string(world.time().realTime) + " s written to " +
                              opts.screenshot);
+    } catch (const std::exception& e) {
+      writeError = std::string("screenshot: ") + e.what();
     }
     SDL_DestroyRenderer(renderer);
   }
   if (surface) SDL_FreeSurface(surface);
   world.sendQuit();
   if (opts.onEnd) opts.onEnd(world);
+  if (!writeError.empty()) throw std::runtime_error(writeError);
   return code;
 }
 

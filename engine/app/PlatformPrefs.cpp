@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -94,13 +97,23 @@ auto withStore(F&& f) {
 int PlatformPrefs::getInt(std::string_view key, int fallback) {
   return withStore([&](Json& j) {
     auto it = j.find(std::string(key));
-    return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
+    // A number the type cannot hold as written (edited by hand, or by another program) is no
+    // value of it: never one cut to 32 bits, nor a float narrowed past its range.
+    if (it == j.end() || !it->is_number_integer()) return fallback;
+    if (it->is_number_unsigned()) {
+      const auto u = it->get<uint64_t>();
+      return u <= static_cast<uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u) : fallback;
+    }
+    const auto i = it->get<int64_t>();
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max() ? static_cast<int>(i) : fallback;
   });
 }
 float PlatformPrefs::getFloat(std::string_view key, float fallback) {
   return withStore([&](Json& j) {
     auto it = j.find(std::string(key));
-    return it != j.end() && it->is_number_float() ? it->get<float>() : fallback;
+    if (it == j.end() || !it->is_number_float()) return fallback;
+    const double d = it->get<double>();
+    return std::fabs(d) <= std::numeric_limits<float>::max() ? static_cast<float>(d) : fallback;
   });
 }
 std::string PlatformPrefs::getString(std::string_view key, std::string_view fallback) {

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/audio/Wav.h"
+#include "engine/meta/DataError.h"
+#include "engine/meta/JsonFile.h"
 
 namespace engine {
 namespace {
@@ -49,21 +50,19 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> samples, in
   return clip;
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixerGroup::loadAsset(const Json& /*request*/, const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + file.string());
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (!j.is_object()) throw std::runtime_error(file.filename().string() + ": a mixer group is a JSON object");
+std::shared_ptr<AudioMixerGroup> AudioMixerGroup::loadAsset(const Json& request, const std::filesystem::path& file) {
+  const std::string rel = request.at("asset").get<std::string>();
+  const Json j = readJsonFile(file, rel);
+  if (!j.is_object()) throw DataError(rel, "", "", "a mixer group is a JSON object");
   auto group = std::make_shared<AudioMixerGroup>();
   if (j.contains("volume")) {
-    if (!j["volume"].is_number()) throw std::runtime_error(file.filename().string() + ": volume is not a number");
-    float v = j["volume"].get<float>();
-    group->volume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+    if (!j["volume"].is_number()) throw DataError(rel, "", "volume", "expected a number");
+    // Read as a double: narrowing a number past a float's range would be undefined.
+    const double v = j["volume"].get<double>();
+    group->volume = std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 1.0f;
   }
   if (j.contains("mute")) {
-    if (!j["mute"].is_boolean()) throw std::runtime_error(file.filename().string() + ": mute is not a boolean");
+    if (!j["mute"].is_boolean()) throw DataError(rel, "", "mute", "expected true or false");
     group->mute = j["mute"].get<bool>();
   }
   return group;

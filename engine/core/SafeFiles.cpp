@@ -163,7 +163,6 @@ std::string escapeForTerminal(std::string_view text) {
     for (size_t k = 0; k < len; ++k) {
       const auto byte = static_cast<unsigned char>(text[i + k]);
       if (byte == '\\') out += "\\\\";
-      else if (byte == '\'') out += "\\'";
       else if (byte >= 0x20 && byte < 0x7F) out += static_cast<char>(byte);
       else {
         char hex[5];

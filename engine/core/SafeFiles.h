@@ -30,8 +30,8 @@ void removeStaleTemps(const std::string& path, std::initializer_list<const char*
 /// A reader's words for an error of readRegularFile: "is a folder, not a file", ...
 std::string describeReadError(std::error_code ec, size_t limit);
 
-/// `text` with control bytes and bytes that are not UTF-8 written as \xNN, and quotes and
-/// backslashes escaped, so that outside text cannot steer a terminal when it is echoed.
+/// `text` with control bytes and bytes that are not UTF-8 written as \xNN (and backslashes
+/// doubled), so that outside text cannot steer a terminal when it is echoed.
 std::string escapeForTerminal(std::string_view text);
 
 /// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).

@@ -745,6 +745,7 @@ void World::frame() {
 
   // 6. Routines.
   routines_.resumeDue(time_.scaledTime, time_.realTime, time_.frameCount);
+  if (std::exception_ptr bad = routines_.takeBadData()) std::rethrow_exception(bad);
 
   // 7. End of frame.
   runHooks(Stage::EndOfFrame);

@@ -58,7 +58,13 @@ std::shared_ptr<Material> Material::loadAsset(const Json& request, const std::fi
       m->color = {number(v[0], key), number(v[1], key), number(v[2], key), number(v[3], key)};
     } else if (key == "mainTexture") {
       if (!v.is_string()) throw bad(key, "expected a path");
-      m->mainTexture = Assets::load<Texture>(v.get<std::string>());
+      try {
+        m->mainTexture = Assets::load<Texture>(v.get<std::string>());
+      } catch (const DataError&) {
+        throw;
+      } catch (const std::exception& e) {
+        throw bad(key, e.what());  // a path that leaves the assets folder, say
+      }
     } else if (key == "floats") {
       if (!v.is_object()) throw bad(key, "expected an object of numbers");
       for (auto& [fname, fv] : v.items()) m->setFloat(fname, number(fv, "floats." + fname));

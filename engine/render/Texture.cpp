@@ -1,10 +1,17 @@
 #include "engine/render/Texture.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include "engine/core/SafeFiles.h"
+#include "engine/meta/DataError.h"
 
 namespace engine {
 namespace {
@@ -64,6 +71,7 @@ std::shared_ptr<Texture> Texture::decodePng(const uint8_t* data, size_t size) {
     png_image_free(&img);
     throw std::runtime_error("not a readable PNG: " + why);
   }
+  ++decoded_;
   return finishRead(img);
 }
 
@@ -76,6 +84,7 @@ std::shared_ptr<Texture> Texture::decodePngFile(const std::filesystem::path& fil
     png_image_free(&img);
     throw std::runtime_error("cannot read PNG '" + file.string() + "': " + why);
   }
+  ++decoded_;
   try {
     return finishRead(img);
   } catch (const std::runtime_error& e) {
@@ -90,15 +99,55 @@ void Texture::savePng(const std::filesystem::path& file) const {
   img.width = static_cast<png_uint_32>(width_);
   img.height = static_cast<png_uint_32>(height_);
   img.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&img, file.c_str(), 0, pixels_.data(), 0, nullptr)) {
+  // Encoded in memory first, then written with every step checked: libpng's own file writer
+  // reports success on a full disk (its buffered writes fail unseen at close).
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&img, nullptr, &size, 0, pixels_.data(), 0, nullptr)) {
     std::string why = img.message;
     png_image_free(&img);
-    throw std::runtime_error("cannot write PNG '" + file.string() + "': " + why);
+    throw std::runtime_error("cannot encode PNG '" + file.string() + "': " + why);
   }
+  std::vector<uint8_t> bytes(size);
+  if (!png_image_write_to_memory(&img, bytes.data(), &size, 0, pixels_.data(), 0, nullptr)) {
+    std::string why = img.message;
+    png_image_free(&img);
+    throw std::runtime_error("cannot encode PNG '" + file.string() + "': " + why);
+  }
+  bytes.resize(size);
+  auto failed = [&](int err) {
+    return std::runtime_error("cannot write PNG '" + file.string() + "': " + std::strerror(err));
+  };
+  int fd;
+  do fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw failed(errno);
+  int err = 0;
+  for (size_t done = 0; !err && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err = n < 0 ? errno : EIO;
+    else done += static_cast<size_t>(n);
+  }
+  struct stat st {};
+  // A regular file is flushed so that "written" means on disk; a device or pipe has no flush.
+  if (!err && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err && errno != EINTR) err = errno;
+  if (err) throw failed(err);
 }
 
-std::shared_ptr<Texture> Texture::loadAsset(const Json&, const std::filesystem::path& file) {
-  return decodePngFile(file);
+std::shared_ptr<Texture> Texture::loadAsset(const Json& request, const std::filesystem::path& file) {
+  // Pixels that cannot be read are bad data in the file that names them, found when it loads:
+  // never a blank sprite, and never a wait on a FIFO.
+  constexpr size_t kMaxFileBytes = size_t{256} << 20;
+  const std::string rel = request.at("asset").get<std::string>();
+  std::string bytes;
+  if (std::error_code ec = readRegularFile(file, bytes, kMaxFileBytes))
+    throw DataError(rel, "", "", "the image " + describeReadError(ec, kMaxFileBytes));
+  try {
+    return decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  } catch (const std::runtime_error& e) {
+    throw DataError(rel, "", "", std::string("unreadable PNG: ") + e.what());
+  }
 }
 
 }  // namespace engine

@@ -95,9 +95,9 @@ void SceneBuilder::flatten(const Json& descIn, int parent, const std::string& sc
     std::shared_ptr<Template> t;
     try {
       t = Assets::load<Template>(desc["template"].get<std::string>());
-    } catch (const DataError&) {
-      throw;
     } catch (const std::exception& e) {
+      // A template's own error names the template; the scene and the object that asked for it are
+      // what a reader needs to find the reference.
       fail(label, "template", e.what());
     }
     Json base = t->object;

@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/meta/DataError.h"
 
 namespace engine {
 namespace {
@@ -89,6 +90,8 @@ void RoutineScheduler::finish(uint32_t slot) {
     Object* owner = detail::lookup(r.owner);
     try {
       std::rethrow_exception(h.promise().error);
+    } catch (const DataError&) {
+      if (!badData_) badData_ = h.promise().error;
     } catch (const std::exception& e) {
       DebugLog::error(fmt::format("routine on '{}' failed: {}", owner ? owner->name() : "?", e.what()));
     } catch (...) {

@@ -1,7 +1,9 @@
 #pragma once
 // Keeps the world's routines. Timers live in two min-heaps (scaled and real time), so a frame
 // costs what is due, not what is waiting; frame waits and custom waits are plain lists.
+#include <exception>
 #include <queue>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -46,8 +48,14 @@ class RoutineScheduler {
   /// Releases every routine (world teardown).
   void clear();
 
+  /// The first bad-data error (DataError) that ended a routine since the last call, or null. A
+  /// routine cannot pass it on where it fails (its owner may be going), so the world takes it at a
+  /// safe point of the frame and ends the run with it, as bad data in any other step does.
+  std::exception_ptr takeBadData() { return std::exchange(badData_, nullptr); }
+
  private:
   enum class Wait : uint8_t { None, Timer, Frame, Custom, Routine };
+  std::exception_ptr badData_;
   struct Record {
     Routine::Handle h;
     ObjectId owner;

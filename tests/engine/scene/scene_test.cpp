@@ -266,6 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"duplicateId", R"({"objects": [{"id": "a", "name": "X"}, {"id": "a", "name": "Y"}]})",
                 "duplicate id 'a'"},
         BadCase{"unknownKey", R"({"objects": [{"name": "X", "postion": [0, 0, 0]}]})", "field 'postion'"},
+        BadCase{"missingTemplate", R"({"objects": [{"name": "X", "template": "templates/Missing.json"}]})",
+                "object 'X': field 'template': templates/Missing.json: the file does not exist"},
         BadCase{"escapingTemplate", R"({"objects": [{"name": "X", "template": "../secret.json"}]})",
                 "may not leave the assets folder"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,197 @@
+// The program as a user runs it: bad flag values, bad data and hostile files each end the run with
+// a message that says what is wrong and an exit code that says what kind of fault it is (2: the
+// command line, 3: the data), never with a crash, a hang or a run that reports success.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/World.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tamble::testing::TempDir;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Outcome {
+  int rc = -1;
+  std::string out, err;
+};
+
+// Runs the game with `args` (headless, quiet unless asked) and at most 60 s of wall time.
+Outcome tamble(std::vector<std::string> args, const fs::path& assets = fs::path(TAMBLE_SOURCE_DIR) / "assets") {
+  TempDir io;
+  const fs::path out = io.path() / "out", err = io.path() / "err";
+  args.insert(args.begin(), TAMBLE_PROGRAM);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("TAMBLE_ASSETS", assets.c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  Outcome r;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.err = "(killed after 60 s)";
+      return r;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+// The project's assets with one file replaced (or added): every other file is a link to the real one.
+class Assets {
+ public:
+  Assets(const std::string& rel, const std::string& bytes) {
+    const fs::path real = fs::path(TAMBLE_SOURCE_DIR) / "assets";
+    for (const auto& e : fs::recursive_directory_iterator(real)) {
+      const fs::path to = dir.path() / fs::relative(e.path(), real);
+      if (e.is_directory()) fs::create_directories(to);
+      else fs::create_symlink(e.path(), to);
+    }
+    fs::remove(dir.path() / rel);
+    std::ofstream(dir.path() / rel, std::ios::binary) << bytes;
+  }
+  [[nodiscard]] const fs::path& path() const { return dir.path(); }
+
+ private:
+  TempDir dir;
+};
+
+struct Case {
+  const char* what;
+  std::vector<std::string> args;
+  int rc;
+  const char* says;
+};
+
+void expect(const Case& c, const Outcome& r) {
+  EXPECT_EQ(r.rc, c.rc) << r.err;
+  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  for (char ch : r.err) EXPECT_FALSE(ch == '\x1b' || ch == '\x07') << "a raw control byte reached the terminal";
+}
+
+TEST(CommandLine, ValuesARunCannotUseAreRefused) {
+  TempDir data;
+  const std::string d = data.path().string();
+  const Case cases[] = {
+      {"NaN seconds", {"--headless", "--seconds", "nan"}, 2, "--seconds"},
+      {"seconds past any run", {"--headless", "--seconds", "1e18"}, 2, "--seconds takes a number from"},
+      {"NaN frame rate", {"--headless", "--fps", "nan"}, 2, "--fps takes a number from 1 to 1000, got nan"},
+      {"NaN accuracy", {"--headless", "--autoplay", "--accuracy", "nan"}, 2, "--accuracy"},
+      {"an empty data folder", {"--headless", "--data-dir", ""}, 2, "--data-dir needs a folder name"},
+      {"a pref that is not UTF-8", {"--headless", "--data-dir", d, "--pref", "K\xff=1"}, 2, "must be UTF-8"},
+      {"a pref value that is not UTF-8", {"--headless", "--data-dir", d, "--pref", "K=\xc3\x28"}, 2, "must be UTF-8"},
+      {"an integer past 32 bits", {"--headless", "--data-dir", d, "--pref", "Is_Show_Ads=4294967296"}, 2,
+       "an integer preference holds -2147483648 to 2147483647"},
+      {"NaN float", {"--headless", "--data-dir", d, "--pref", "F=nan"}, 2, "finite number"},
+      {"a float past a float", {"--headless", "--data-dir", d, "--pref", "F=1e40"}, 2, "beyond what a float"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect(c, tamble(c.args));
+  }
+  // Nothing refused was written.
+  EXPECT_FALSE(fs::exists(data.path() / "platform-prefs.json"));
+}
+
+// A --script that is a device, or too long, or echoes control bytes.
+TEST(CommandLine, ScriptsAreBoundedAndTheirErrorsEscaped) {
+  TempDir dir;
+  const fs::path longScript = dir.path() / "long.script";
+  {
+    std::ofstream out(longScript);
+    for (int i = 0; i < 30000; ++i) out << "1 pause\n";
+  }
+  const fs::path evil = dir.path() / "evil.script";
+  std::ofstream(evil) << "1 \x1b]0;owned\x07 x\n";
+  const Case cases[] = {
+      {"a device", {"--headless", "--script", "/dev/zero"}, 1, "is not a regular file"},
+      {"too many lines", {"--headless", "--script", longScript.string()}, 1, "more than 20000 lines"},
+      {"control bytes", {"--headless", "--script", evil.string()}, 1, "\\x1B]0;owned\\x07"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect(c, tamble(c.args));
+  }
+}
+
+// Bad data anywhere the game reads it is "bad data" naming the file, exit 3, at once: never a crash,
+// and never a game that stands still and ends with 0.
+TEST(CommandLine, BadDataEndsTheRunNamingTheFile) {
+  const struct {
+    const char* what;
+    const char* rel;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"a component type as a configuration asset", "Resources/Device.json", R"({"type": "Transform"})",
+       "Resources/Device.json"},
+      {"another asset's type", "Resources/Device.json", R"({"type": "Ovaro.Audio"})", "expected a 'Ovaro.Device'"},
+      {"a garbage note sprite", "sprites/note_left.png", "not a PNG at all", "sprites/note_left.png"},
+      {"an empty note sprite", "sprites/note_left.png", "", "sprites/note_left.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Assets assets(c.rel, c.bytes);
+    TempDir data;
+    Outcome r = tamble({"--headless", "--autoplay", "--seconds", "30", "--data-dir", data.path().string()}, assets.path());
+    EXPECT_EQ(r.rc, 3) << r.err;
+    EXPECT_NE(r.err.find("bad data"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+// A platform-prefs.json that is a FIFO would stop the start for ever.
+TEST(CommandLine, AFifoInTheDataFolderDoesNotHangTheStart) {
+  TempDir data;
+  ASSERT_EQ(mkfifo((data.path() / "platform-prefs.json").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((data.path() / "(Ovaro.PlayerPrefs).ea").c_str(), 0600), 0);
+  Outcome r = tamble({"--headless", "--seconds", "3", "--data-dir", data.path().string()});
+  EXPECT_EQ(r.rc, 0) << r.err;
+}
+
+TEST(CommandLine, AScreenshotThatCannotBeWrittenIsAnErrorEvenWhenQuiet) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir data;
+  Outcome r = tamble({"--quiet", "--screenshot", "/dev/full", "--at", "0.5", "--data-dir", data.path().string()});
+  if (r.err.find("does not have") != std::string::npos) GTEST_SKIP() << "a build without the desktop renderer";
+  EXPECT_NE(r.rc, 0);
+  EXPECT_EQ(r.err.find("written"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+}
+
+}  // namespace
