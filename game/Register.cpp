@@ -3,6 +3,7 @@
 #include "engine/meta/Meta.h"
 #include "game/AutoplayTamble.h"
 #include "game/CalibrationTamble.h"
+#include "game/GameConfig.h"
 #include "game/GameControllerTamble.h"
 #include "game/HudTamble.h"
 #include "game/KeyBindingTamble.h"
@@ -22,6 +23,11 @@ void registerTypes() {
   using engine::meta::registerType;
   registerType<AutoplayTamble>("AutoplayTamble");
   registerType<Week>("Week");
+  registerType<GameConfig::ColorData>("GameConfig+ColorData");
+  registerType<GameConfig::Data>("GameConfig+Data");
+  registerType<GameConfig>("GameConfig");
+  registerType<MapConfig::Data>("MapConfig+Data");
+  registerType<MapConfig>("MapConfig");
   registerType<GameControllerTamble>("GameControllerTamble");
   registerType<KeyBinding>("KeyBinding");
   registerType<KeyBindingTamble>("KeyBindingTamble");
