@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Ovaro/Ads/AdAssignment.h"
+#include "Ovaro/Ads/AdMob.h"
 #include "engine/app/PlatformPrefs.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/app/Random.h"
@@ -181,6 +182,19 @@ TEST_F(RunsTest, TheGameControllerWaitsForTheUIControllerOneSecondAtATime) {
     EXPECT_FLOAT_EQ(b.y, c.y);
     EXPECT_EQ(c.z, 0);
   }
+}
+
+TEST_F(RunsTest, EachWeekBeginsWithTheBannerOnScreen) {
+  world->make("Ads").add<Ovaro::AdMobInitiator>();
+  run(3);  // the banners have loaded, hidden
+  auto& service = world->service<adservice::AdService>();
+  ASSERT_TRUE(service.banners().empty());
+  ui().OnClick_Start();
+  ui().OnClick_TapToPlay();
+  frames(1);
+  const auto shown = service.banners();
+  ASSERT_EQ(shown.size(), 1u) << "a banner during play";
+  EXPECT_EQ(shown[0].position, adservice::Position::BottomCenter);
 }
 
 TEST_F(RunsTest, TheAdsPreferenceSwitchesThePacedAds) {
