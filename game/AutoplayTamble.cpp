@@ -39,8 +39,9 @@ bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->a
 float AutoplayTamble::uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
 
 void AutoplayTamble::onTick() {
-  // Nothing can be pressed under a full-screen ad, which stops the game's time.
-  if (engine::Time::timeScale() == 0) return;
+  // Nothing can be pressed under a full-screen ad (the engine's input is blocked while one shows),
+  // nor while the game's time stands still.
+  if (engine::World::current().input().blocked() || engine::Time::timeScale() == 0) return;
   if (!UIControllerTamble::Instance.alive()) return;
   if (PauseMenuTamble::Instance.alive() && PauseMenuTamble::Instance->isOpen()) {
     resumeWhenBack(*PauseMenuTamble::Instance);

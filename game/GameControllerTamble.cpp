@@ -170,6 +170,7 @@ void GameControllerTamble::Play() {
   ui.notePass->setMaxValue(static_cast<float>(w.maxNote));
   ui.noteMiss->setMaxValue(static_cast<float>(MaxNotesMiss));
   SetAnimatorBackground(true);
+  showBaner();  // a banner during play
 }
 
 engine::Routine GameControllerTamble::initNotes(int maxNote, float timeNextNote, float durationNote) {

@@ -17,8 +17,14 @@ void HudTamble::onTick() {
   if (accuracyText && accuracy != shownAccuracy_) accuracyText->text = accuracyLine(shownAccuracy_ = accuracy);
 }
 
+void HudTamble::show(bool on) {
+  for (const engine::Ref<engine::SceneObject>& o : alsoShown)
+    if (o) o->setActive(on);
+}
+
 void HudTamble::describe(engine::meta::TypeBuilder<HudTamble>& t) {
-  t.field("scoreText", &HudTamble::scoreText)
+  t.field("alsoShown", &HudTamble::alsoShown)
+      .field("scoreText", &HudTamble::scoreText)
       .field("comboText", &HudTamble::comboText)
       .field("accuracyText", &HudTamble::accuracyText);
 }

@@ -4,6 +4,7 @@
 // "Good" for grade 2, "Miss". Both only read the game controller and the animators, so they follow
 // the rules without taking part in them; texts change only when what they show changes.
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
@@ -15,6 +16,8 @@ class HudTamble : public engine::Behaviour {
   engine::Ref<engine::ui::Text> scoreText;     // "Score 12340"
   engine::Ref<engine::ui::Text> comboText;     // "12 combo", empty below 2
   engine::Ref<engine::ui::Text> accuracyText;  // "96.67%"
+  /// World objects of the play (the lanes' receptors) shown only while the HUD is: the in-game screen.
+  std::vector<engine::Ref<engine::SceneObject>> alsoShown;
 
   /// The texts for a score, combo and accuracy in percent.
   static std::string scoreLine(int score);
@@ -24,9 +27,12 @@ class HudTamble : public engine::Behaviour {
   static void describe(engine::meta::TypeBuilder<HudTamble>& t);
 
  protected:
+  void onEnable() override { show(true); }
+  void onDisable() override { show(false); }
   void onTick() override;
 
  private:
+  void show(bool on);
   int shownScore_ = -1, shownCombo_ = -1;
   double shownAccuracy_ = -1;
 };

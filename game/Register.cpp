@@ -2,6 +2,8 @@
 
 #include "engine/meta/Meta.h"
 #include "game/AutoplayTamble.h"
+#include "game/CalibrationTamble.h"
+#include "game/GameConfig.h"
 #include "game/GameControllerTamble.h"
 #include "game/HudTamble.h"
 #include "game/KeyBindingTamble.h"
@@ -21,6 +23,11 @@ void registerTypes() {
   using engine::meta::registerType;
   registerType<AutoplayTamble>("AutoplayTamble");
   registerType<Week>("Week");
+  registerType<GameConfig::ColorData>("GameConfig+ColorData");
+  registerType<GameConfig::Data>("GameConfig+Data");
+  registerType<GameConfig>("GameConfig");
+  registerType<MapConfig::Data>("MapConfig+Data");
+  registerType<MapConfig>("MapConfig");
   registerType<GameControllerTamble>("GameControllerTamble");
   registerType<KeyBinding>("KeyBinding");
   registerType<KeyBindingTamble>("KeyBindingTamble");
@@ -28,6 +35,8 @@ void registerTypes() {
   registerType<UIControllerTamble>("UIControllerTamble");
   registerType<HudTamble>("HudTamble");
   registerType<JudgementTamble>("JudgementTamble");
+  registerType<CalibrationTamble>("CalibrationTamble");
+  registerType<OpenCalibrationTamble>("OpenCalibrationTamble");
   registerType<SettingsTamble>("SettingsTamble");
   registerType<KeyMenuTamble>("KeyMenuTamble");
   registerType<MenuKeysTamble>("MenuKeysTamble");

@@ -18,6 +18,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
+#include "engine/render/Texture.h"
 #include "game/Runs.h"
 #include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
@@ -118,7 +119,11 @@ int main(int argc, char** argv) {
       return 2;
     }
 #endif
-    return backends::runHeadless(opt);
+    int code = backends::runHeadless(opt);
+    // For the start-up benchmark (scripts/lib/process_bench.py): what a headless run decoded.
+    if (std::getenv("TAMBLE_STATS")) std::fprintf(stderr, "stats: textures decoded %llu\n",
+                                                  static_cast<unsigned long long>(engine::Texture::decodedCount()));
+    return code;
   } catch (const backends::UsageError& e) {
     std::cerr << "tamble: " << e.what() << "\n";
     return 2;

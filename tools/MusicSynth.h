@@ -203,9 +203,21 @@ inline std::vector<Style> styles() {
   };
 }
 
+/// The calibration's click track: four bars at 100 beats a minute, a high click on each downbeat and a
+/// lower one on the other beats, each click starting exactly on its beat.
+inline Track clickTrack() {
+  constexpr double kBpm = 100, kBeat = 60 / kBpm;
+  std::vector<double> buf(sounds::detail::frames(16 * kBeat) & ~size_t{1});
+  for (int b = 0; b < 16; ++b)
+    detail::strike(buf, b * kBeat, b % 4 == 0 ? 1760.0 : 1174.66, b % 4 == 0 ? 1.0 : 0.7, 0.03, true, {1.0, 2.0},
+                   {1.0, 0.2});
+  return {"calibration.wav", kBpm, 4, detail::to8bit(buf, 0.8, 77)};
+}
+
 inline std::vector<Track> makeTracks() {
   std::vector<Track> out;
   for (const Style& s : styles()) out.push_back(detail::make(s));
+  out.push_back(clickTrack());
   return out;
 }
 

@@ -31,6 +31,21 @@ void timedOut(adservice::Kind kind, const AdMob::Id& unit, const char* what) {
 // Whether the reward of the video on screen has been paid; decides which callback its close runs.
 bool g_rewardPaid = false;
 
+// Whether a full-screen ad is still on screen: its close is late, but it has not gone.
+bool adOnScreen() {
+  const adservice::AdService* s = adservice::AdService::find();
+  return s && s->fullScreen();
+}
+
+// After the bound, the game resumes only once nothing covers it any more (checked each second).
+void resumeWhenClear() {
+  if (adOnScreen()) {
+    AdWatch::arm(1.0, &resumeWhenClear);
+    return;
+  }
+  engine::Time::setTimeScale(1);
+}
+
 }  // namespace
 
 AdMob& AdMob::settings() {
@@ -362,7 +377,7 @@ void AdMob::RewardVideoTimedOut() {
   bool paid = g_rewardPaid;
   g_rewardPaid = false;
   timedOut(adservice::Kind::Rewarded, settings().rewardVideoAndroid, "REWARD VIDEO");
-  engine::Time::setTimeScale(1);
+  resumeWhenClear();
   CreateVideoReward();
   if (!paid && OnVideoCancelled) OnVideoCancelled();
 }

@@ -33,7 +33,7 @@ class RecordingUrlOpener final : public UrlOpener {
 
  private:
   mutable std::mutex mutex_;
-  History<std::string> opened_{1024};  // the latest addresses: a long run keeps no more
+  History<std::string> opened_{512};  // the latest addresses: a long run keeps no more
 };
 
 class Application {

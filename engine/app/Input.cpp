@@ -21,6 +21,14 @@ void Input::beginFrame() {
   }
   pressed_.reset();
   released_.reset();
+  if (blocked_) {
+    // What a person does on the ad is the ad's; nothing of it, not even a held key, reaches the game.
+    frameEvents_.clear();
+    frameKeys_.clear();
+    down_.reset();
+    pointerDown_ = false;
+    return;
+  }
   for (const KeyEvent& k : frameKeys_) {
     auto i = static_cast<size_t>(k.key);
     if (k.down && !down_[i]) pressed_[i] = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard and pointer input of the frame. Backends queue events from any moment; the world
 // applies them at its input step, so every reader in one frame sees the same state.
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <mutex>
@@ -34,6 +35,10 @@ class Input {
   /// Applied by the world at its input step.
   void beginFrame();
 
+  /// While blocked (a full-screen ad owns the screen) nothing reaches the game.
+  void setBlocked(bool blocked) { blocked_ = blocked; }
+  [[nodiscard]] bool blocked() const { return blocked_; }
+
   [[nodiscard]] bool key(Key k) const { return down_[static_cast<size_t>(k)]; }
   [[nodiscard]] bool keyPressed(Key k) const { return pressed_[static_cast<size_t>(k)]; }
   [[nodiscard]] bool keyReleased(Key k) const { return released_[static_cast<size_t>(k)]; }
@@ -52,6 +57,7 @@ class Input {
   std::bitset<static_cast<size_t>(Key::Count)> down_, pressed_, released_;
   Vector2 pointer_;
   bool pointerDown_ = false;
+  std::atomic<bool> blocked_{false};
 };
 
 }  // namespace engine

@@ -78,7 +78,7 @@ class HeadlessAudioDevice final : public AudioDevice {
   void renderInto(size_t frames, std::vector<float>* keep);
 
   std::shared_ptr<AudioMixer> mixer_;
-  History<Recorded> requests_;
+  History<Recorded> requests_{512};
   std::vector<float> captured_;
   std::vector<float> scratch_;
   double owed_ = 0;  // fractional frames carried between calls

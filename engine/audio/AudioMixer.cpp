@@ -39,6 +39,8 @@ AudioChannel AudioMixer::openChannel() {
   c.mute.store(false, std::memory_order_relaxed);
   c.loop.store(false, std::memory_order_relaxed);
   c.generation.store(generations_[i], std::memory_order_release);
+  // The render side walks only the channels below the highest ever opened (a few of 256).
+  if (i + 1 > channelsUsed_.load(std::memory_order_relaxed)) channelsUsed_.store(i + 1, std::memory_order_release);
   return {i, generations_[i]};
 }
 
@@ -182,7 +184,8 @@ void AudioMixer::drain() noexcept {
 }
 
 void AudioMixer::applyOwnRequests() noexcept {
-  for (uint32_t i = 0; i < kMaxChannels; ++i) {
+  const uint32_t used = channelsUsed_.load(std::memory_order_acquire);
+  for (uint32_t i = 0; i < used; ++i) {
     Channel& c = channels_[i];
     uint32_t generation = c.generation.load(std::memory_order_acquire);
     if (generation == 0) continue;

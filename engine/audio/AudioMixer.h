@@ -139,6 +139,7 @@ class AudioMixer {
   alignas(64) std::atomic<size_t> head_{0};  // next slot the main thread writes
   alignas(64) std::atomic<size_t> tail_{0};  // next slot the render thread reads
   std::atomic<int> activeVoices_{0};
+  std::atomic<uint32_t> channelsUsed_{0};  // one past the highest channel index ever opened
   std::atomic<uint64_t> stolen_{0}, rendered_{0};
   // Render thread.
   uint64_t order_ = 0;

@@ -71,6 +71,7 @@ std::shared_ptr<Texture> Texture::decodePng(const uint8_t* data, size_t size) {
     png_image_free(&img);
     throw std::runtime_error("not a readable PNG: " + why);
   }
+  ++decoded_;
   return finishRead(img);
 }
 
@@ -83,6 +84,7 @@ std::shared_ptr<Texture> Texture::decodePngFile(const std::filesystem::path& fil
     png_image_free(&img);
     throw std::runtime_error("cannot read PNG '" + file.string() + "': " + why);
   }
+  ++decoded_;
   try {
     return finishRead(img);
   } catch (const std::runtime_error& e) {

@@ -36,6 +36,9 @@ class Texture : public Asset {
   void savePng(const std::filesystem::path& file) const;
   void setPixels(std::vector<uint8_t> rgba);
 
+  /// PNG images decoded by this process so far (the start-up benchmark reads it).
+  [[nodiscard]] static uint64_t decodedCount() { return decoded_; }
+
   /// Assets: {"asset": "sprites/x.png"}.
   static std::shared_ptr<Texture> loadAsset(const Json& request, const std::filesystem::path& file);
 
@@ -48,6 +51,7 @@ class Texture : public Asset {
   int height_ = 0;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
+  static inline uint64_t decoded_ = 0;
 };
 
 }  // namespace engine

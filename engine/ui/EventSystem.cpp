@@ -151,6 +151,14 @@ void EventSystem::release(PointerEventData& e, PointerState& s, SceneObject* hit
 
 void EventSystem::processInput() {
   const Input& in = world_.input();
+  if (in.blocked()) {
+    // A press begun before the block must not become a click after it.
+    for (PointerState& s : pointers_) {
+      s.down = false;
+      s.pressed.reset();
+    }
+    return;
+  }
   for (const PointerEvent& ev : in.pointerEvents()) {
     if (ev.kind == PointerEvent::Kind::Move) continue;
     PointerState& s = stateOf(ev.pointer);
@@ -189,7 +197,8 @@ void EventSystem::processInput() {
 }
 
 bool EventSystem::click(SceneObject& target) {
-  if (!target.activeInHierarchy()) return false;
+  // Clicks by code (scripts, bots, keys bound to buttons) are input too.
+  if (world_.input().blocked() || !target.activeInHierarchy()) return false;
   SceneObject* o = findUp<PointerClickHandler>(&target);
   if (!o) return false;
   PointerEventData e;

@@ -30,6 +30,7 @@ class Results:
     def __init__(self, paths):
         self.times, self.counters, self.order, self.suite = {}, {}, [], {}
         self.process = {}
+        self.reps = 0
         for p in paths:
             with open(p) as f:
                 data = json.load(f)
@@ -51,13 +52,21 @@ class Results:
                 self.times[name] = statistics.median(r["real_time"] * UNIT[r.get("time_unit", "ns")] for r in runs)
                 keys = {k for r in runs for k, v in r.items() if isinstance(v, (int, float))}
                 self.counters[name] = {k: statistics.median(r[k] for r in runs if k in r) for k in keys}
-            self.reps = max((len(r) for r in samples.values()), default=0)
+            self.reps = max([self.reps] + [len(r) for r in samples.values()])
+
+    def _run(self, name, table):
+        # A benchmark with fixed iterations is named "NAME/iterations:N".
+        if name in table:
+            return name
+        return next((n for n in self.order if n.startswith(name + "/iterations:")), None)
 
     def time(self, name):
-        return self.times.get(name)
+        n = self._run(name, self.times)
+        return self.times.get(n) if n else None
 
     def counter(self, name, key):
-        return self.counters.get(name, {}).get(key)
+        n = self._run(name, self.counters)
+        return self.counters.get(n, {}).get(key) if n else None
 
     def proc(self, key):
         return self.process.get(key)
@@ -231,7 +240,7 @@ def main(paths):
                           fmt(v / b) if b else ""))
     print()
     print_table(("suite", "other figure", "value", "baseline (same run)", "ratio"), other)
-    print(f"\nmedians of {r.reps} repetitions per benchmark" if r.reps else "")
+    print(f"\nmedians of up to {r.reps} repetitions per benchmark" if r.reps else "")
     if missed:
         print("\ngoals missed:")
         for m in missed:

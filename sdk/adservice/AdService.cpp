@@ -109,6 +109,7 @@ AdService::AdService(engine::World& world) : world_(world) {
 
 AdService::~AdService() {
   world_.removeHook(hook_);
+  if (shown_) world_.input().setBlocked(false);
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -203,6 +204,7 @@ bool AdService::present(Presentation p) {
   emit("ad_show", p.unit, {{"video", p.video}, {"rewarded", p.rewarded}});
   double t = now();
   shown_ = Shown{std::move(p), t, -1};
+  world_.input().setBlocked(true);  // the ad owns the screen: the game hears no input until it closes
   if (!shown_->p.video) shown_->endedAt = t;
   return true;
 }
@@ -250,6 +252,7 @@ void AdService::close(bool byPlayer) {
   double t = now();
   Shown s = std::move(*shown_);
   shown_.reset();
+  world_.input().setBlocked(false);
   // A video whose end has come counts as watched even when this frame has not marked it yet.
   bool watched = !s.p.video || t >= s.shownAt + settings_.videoSeconds;
   if (watched && s.p.video && s.endedAt < 0 && s.p.rewarded && s.p.onReward) {

@@ -30,7 +30,7 @@ class RecordingHost final : public BridgeHost {
   static RecordingHost* current();
 
  private:
-  engine::History<Event> events_;
+  engine::History<Event> events_{512};
 };
 
 }  // namespace android

@@ -137,6 +137,8 @@ TEST_F(MoverTest, APlayerSeesTheBarFillAndStayFullBeforeTheSceneChanges) {
 TEST_F(MoverTest, TapsDuringABackgroundMoveAreIgnored) {
   run(31);
   ASSERT_TRUE(click("Demo Button"));
+  // The load's ad takes every tap while it is up; once it is closed the mover itself ignores them.
+  ASSERT_TRUE(adservice::AdService::get().closeFullScreen());
   ASSERT_TRUE(click("Demo Button"));
   ASSERT_TRUE(click("Home Button"));
   EXPECT_EQ(events("cue", "key").size(), 1u);

@@ -84,6 +84,8 @@ TEST_F(KeysTest, TheArrowsAndTabWalkAVisibleFocusThatEnterPresses) {
   frames(1);
   EXPECT_TRUE(focusOn("Close Button")) << "a panel that comes up starts on its primary button";
   press(engine::Key::Up);
+  EXPECT_TRUE(focusOn("Calibrate Button"));
+  press(engine::Key::Up);
   EXPECT_TRUE(focusOn("Offset Up Button"));
   press(engine::Key::Up);
   press(engine::Key::Up);

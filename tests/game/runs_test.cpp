@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Ovaro/Ads/AdAssignment.h"
+#include "Ovaro/Ads/AdMob.h"
 #include "engine/app/PlatformPrefs.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/app/Random.h"
@@ -90,6 +91,33 @@ TEST_F(RunsTest, AnAccurateBotClicksThroughTheScreensAndCompletesWeeksWithBothGr
   EXPECT_GE(r.highestWeek, 3);
 }
 
+TEST_F(RunsTest, UnderAFullScreenAdNeitherTheBotNorAScriptNorAKeyReachesTheGame) {
+  // An ad that stays up (the player has not closed it yet), put on screen mid-week: the transcript
+  // shows only what a person could do under it, which is nothing.
+  attachAutoplay(*world, 1.0);
+  script("30.5 click Left\n31 key Space\n31.5 key D\n");
+  ASSERT_TRUE(runUntil([&] { return game().gameState == State::PLAYING; }, 20));
+  run(5);
+  adservice::setAutoClose(false);
+  adservice::AdService::Presentation p;
+  p.unit = {adservice::Network::AdMob, adservice::Kind::Interstitial, "test-unit"};
+  ASSERT_TRUE(world->service<adservice::AdService>().present(std::move(p)));
+  runUntil(30);
+  auto pressed = [&] {  // a button's cue or a lane's pass cue: what a press makes heard
+    size_t n = 0;
+    for (const auto& e : named("cue"))
+      if (e.value("key", "") != "Miss") ++n;
+    return n;
+  };
+  const size_t passes = count("pass"), presses = pressed();
+  runUntil(40);
+  EXPECT_EQ(count("pass"), passes) << "no lane is tapped under the ad";
+  EXPECT_EQ(pressed(), presses) << "no button is pressed under the ad";
+  EXPECT_TRUE(world->service<adservice::AdService>().closeFullScreen());
+  run(20);
+  EXPECT_GT(count("pass"), passes) << "the bot plays on once the ad is closed";
+}
+
 TEST_F(RunsTest, AWeakBotLosesRestartsAndPlaysOn) {
   attachAutoplay(*world, 0.4);
   run(90);
@@ -154,6 +182,19 @@ TEST_F(RunsTest, TheGameControllerWaitsForTheUIControllerOneSecondAtATime) {
     EXPECT_FLOAT_EQ(b.y, c.y);
     EXPECT_EQ(c.z, 0);
   }
+}
+
+TEST_F(RunsTest, EachWeekBeginsWithTheBannerOnScreen) {
+  world->make("Ads").add<Ovaro::AdMobInitiator>();
+  run(3);  // the banners have loaded, hidden
+  auto& service = world->service<adservice::AdService>();
+  ASSERT_TRUE(service.banners().empty());
+  ui().OnClick_Start();
+  ui().OnClick_TapToPlay();
+  frames(1);
+  const auto shown = service.banners();
+  ASSERT_EQ(shown.size(), 1u) << "a banner during play";
+  EXPECT_EQ(shown[0].position, adservice::Position::BottomCenter);
 }
 
 TEST_F(RunsTest, TheAdsPreferenceSwitchesThePacedAds) {

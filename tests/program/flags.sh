@@ -43,5 +43,10 @@ else
 fi
 [ "$took" -lt 30 ] || fail "--headless --screenshot ran for ${took}s: the run should end at the shot"
 
+# The placement network is started with the game id the launch scene authors.
+run --headless --events --seconds 2
+grep -q '"ad_init","network":"placement".*"ok":true' "$work/out" ||
+  fail "the placement network was not started with a game id"
+
 [ "$failures" -eq 0 ] && echo "all flag checks passed"
 exit $((failures > 0))

@@ -183,7 +183,8 @@ TEST_F(AdAssignmentTest, RewardAdsAreAvailableOnEitherNetwork) {
 
 // A session as the game plays it: the initiators and the banner component in the first scene, a
 // paced ad at every break and the banner asked for, for ten minutes. Whatever the network does,
-// the game keeps running: scaled time stops only between a paid reward and its close.
+// the game keeps running: scaled time stops only between a paid reward and its close (an ad never
+// closed keeps it stopped, since the game must not run on under it).
 TEST_F(AdAssignmentTest, AWholeSessionNeverStallsWhateverTheNetworkDoes) {
   struct Case {
     adservice::Mode mode;
@@ -217,15 +218,19 @@ TEST_F(AdAssignmentTest, AWholeSessionNeverStallsWhateverTheNetworkDoes) {
     double real = world->time().realTime - realStart, scaled = world->time().scaledTime - scaledStart;
     EXPECT_NEAR(real, 600, 0.1);
     EXPECT_NEAR(scaled + paused, real, 0.2);
-    EXPECT_EQ(timeScale(), 1);
+    if (c.autoClose || !adservice::AdService::get().fullScreen()) {
+      EXPECT_EQ(timeScale(), 1);
+    } else {
+      // A paid video the player never closes still covers the game: it stays stopped under it.
+      EXPECT_EQ(timeScale(), 0);
+    }
     size_t shows = std::count_if(events.begin(), events.end(), [](const engine::Json& l) {
       return l["event"] == "ad_show" && l["kind"] != "banner" && !l.contains("refused");
     });
     if (c.adsExpected) {
       // A full-screen ad that is never closed keeps the network from showing another one.
       EXPECT_GT(shows, c.autoClose ? 5u : 0u);
-      // Between a reward and its close (or the bound) only: at most one bound per shown video.
-      EXPECT_LT(paused, static_cast<double>(shows) * 121);
+      // Between a reward and its close only.
       if (c.autoClose) {
         EXPECT_LT(paused, static_cast<double>(shows) * 2);
       }

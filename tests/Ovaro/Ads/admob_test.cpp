@@ -257,13 +257,20 @@ TEST_F(AdMobTest, EveryWayARewardedVideoCanEndLeavesTheGameRunning) {
     double shownAt = world->time().realTime;
     if (c.closeAt > 0) {
       run(c.closeAt);
-      if (c.closeAt > 120) {
-        EXPECT_EQ(timeScale(), 1) << "the bound restored it before the close";
+      if (c.closeAt > 120 && c.video < 120) {
+        EXPECT_EQ(timeScale(), 0) << "past the bound, the game stays stopped under the ad still on screen";
       }
       service().closeFullScreen();
     }
     run(std::max(0.0, 200 - (world->time().realTime - shownAt)));
     EXPECT_EQ(got, std::vector<std::string>{c.outcome});
+    if (service().fullScreen()) {
+      if (c.video < 200) {
+        EXPECT_EQ(timeScale(), 0) << "a paid video never closed still covers the game";
+      }
+      service().closeFullScreen();  // the player, at last
+      run(1.5);
+    }
     EXPECT_EQ(timeScale(), 1);
     EXPECT_EQ(countEvents("ad_timeout", "rewarded"), c.timedOut ? 1u : 0u);
     EXPECT_EQ(countEvents("ad_request", "rewarded"), 2u) << "one next video, late close or not";

@@ -281,6 +281,9 @@ TEST_F(ScreenshotTest, NextWeekPanel) {
         ASSERT_EQ(events("week_completed").size(), 1u) << "the bot plays every note of week 0";
         probeImage(w, "Next Week Button", 0.12f, 0.7f);
         boxText(w, "Next Week Title");
+        boxText(w, "Week Results Score");
+        boxText(w, "Week Results Grades");
+        boxText(w, "Week Results Best");
         EXPECT_EQ(findActive(w, "Left Button"), nullptr) << "the lane buttons hide behind the panel";
       },
       /*autoplay=*/true);
@@ -291,7 +294,43 @@ TEST_F(ScreenshotTest, EndScreen) {
   shoot("end", 14.0, kStartAndPlay, [&](engine::World& w) {
     ASSERT_EQ(events("loss").size(), 1u) << "nobody plays: four misses lose the week";
     probeImage(w, "Restart Button", 0.12f, 0.7f);
+    probeImage(w, "Home Button", 0.12f, 0.7f);
     boxText(w, "Game Over Title");
+    boxText(w, "End Results Score");
+    boxText(w, "End Results Combo");
+  });
+  checkPicture();
+}
+
+TEST_F(ScreenshotTest, PauseMenuAndCountdown) {
+  shoot("pause", 2.6, std::string(kStartAndPlay) + "2.0 key Escape\n", [&](engine::World& w) {
+    ASSERT_EQ(events("pause_menu").size(), 1u);
+    probeImage(w, "Resume Button", 0.12f, 0.7f);
+    probeImage(w, "Restart Button", 0.12f, 0.7f);
+    boxText(w, "Pause Title");
+    boxText(w, "Home Button Label");
+  });
+  checkPicture();
+  probes.clear();
+  boxes.clear();
+  transcript.clear();
+  shoot("countdown", 3.4, std::string(kStartAndPlay) + "2.0 key Escape\n3.0 key Enter\n", [&](engine::World& w) {
+    ASSERT_EQ(events("countdown").size(), 1u);
+    boxText(w, "Countdown");
+    EXPECT_EQ(findActive(w, "Pause Button"), nullptr) << "no pause button while the countdown runs";
+    EXPECT_EQ(findActive(w, "Resume Button"), nullptr);
+  });
+  // Under the countdown's veil nothing is opaque to probe; its number must be drawn.
+  for (const Box& b : boxes) EXPECT_GE(inked(b), 30) << b.what << " is not drawn";
+}
+
+TEST_F(ScreenshotTest, SettingsPanelWithItsSwitches) {
+  shoot("settings", 1.0, "0.5 click Settings Button\n0.7 click Vibration Toggle\n", [&](engine::World& w) {
+    probeImage(w, "Close Button", 0.12f, 0.7f);
+    probeImage(w, "Sound Toggle Track", 0.5f, 0.5f);
+    probeImage(w, "Vibration Toggle Track", 0.5f, 0.5f);
+    boxText(w, "Vibration Toggle State");
+    boxText(w, "Offset Text");
   });
   checkPicture();
 }

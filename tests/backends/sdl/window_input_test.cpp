@@ -199,10 +199,11 @@ TEST_F(AdInputTest, AFullScreenAdTakesEveryTapUntilItsCloseButtonIsClicked) {
   input.handle(mouse(SDL_MOUSEBUTTONDOWN, 300, 300));
   input.handle(mouse(SDL_MOUSEBUTTONUP, 300, 300));
   input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+  // The overlay keeps the taps, and the engine, blocked while the ad is up, hears nothing at all:
+  // the press begun before the ad is forgotten rather than released somewhere.
   auto p1 = pointers();
-  ASSERT_EQ(p1.size(), 2u);
-  EXPECT_EQ(p1[1].kind, PK::Release);
-  EXPECT_LT(p1[1].position.x, -1000);
+  EXPECT_TRUE(p1.empty());
+  EXPECT_TRUE(world->input().blocked());
   EXPECT_TRUE(world->input().keyEvents().empty());
 
   auto [cx, cy] = windowPoint(layout.close);

@@ -102,6 +102,33 @@ TEST_F(EventSystemTest, ATapRunsPressReleaseAndClickInThatOrder) {
   EXPECT_EQ(journal, (std::vector<std::string>{"Right.press", "Right.release", "Right.click", "Right.onClick"}));
 }
 
+TEST_F(EventSystemTest, WhileInputIsBlockedNothingReachesTheGame) {
+  // A full-screen ad owns the screen: taps, keys and clicks by code reach nothing, and a press begun
+  // before it cannot turn into a click after it.
+  Button& left = button("Left", {-3, -8});
+  EventSystem::current().mapKey(Key::Space, "Left");
+  pointer(PointerEvent::Kind::Press, {-3, -8});
+  frames(1);
+  journal.clear();
+  world->input().setBlocked(true);
+  pointer(PointerEvent::Kind::Release, {-3, -8});
+  tap({-3, -8});
+  world->input().queue(KeyEvent{Key::Space, true});
+  frames(1);
+  EXPECT_FALSE(EventSystem::current().click(left.sceneObject()));
+  EXPECT_FALSE(EventSystem::current().clickNamed("Left"));
+  EXPECT_FALSE(world->input().key(Key::Space));
+  EXPECT_TRUE(world->input().pointerEvents().empty());
+  EXPECT_TRUE(journal.empty());
+  world->input().setBlocked(false);
+  frames(1);
+  pointer(PointerEvent::Kind::Release, {-3, -8});
+  frames(1);
+  EXPECT_TRUE(journal.empty()) << "the press before the block is gone";
+  tap({-3, -8});
+  EXPECT_EQ(journal, (std::vector<std::string>{"Left.press", "Left.release", "Left.click", "Left.onClick"}));
+}
+
 TEST_F(EventSystemTest, AReleaseOffTheButtonGivesNoClick) {
   button("Left", {-3, -8});
   button("Right", {3, -8});
