@@ -7,7 +7,7 @@
 
 #include "app/LoadingPanel.h"
 #include "engine/core/World.h"
-#include "engine/render/EnumNames.h"
+#include "engine/meta/EnumNames.h"
 
 namespace Zorvik {
 

@@ -6,6 +6,23 @@ if(TAMBLE_WERROR)
   target_compile_options(tamble_warnings INTERFACE -Werror)
 endif()
 
+# Most files include the JSON library (through member lists and assets) and the format library (through
+# the log); parsing them again in every file was most of a clean build. Each target precompiles them
+# once. ccache caches such files only when told to ignore the precompiled header's time stamps.
+option(TAMBLE_PCH "Precompile the external headers most files include" ON)
+if(TAMBLE_WEB)
+  set(TAMBLE_PCH OFF)  # the browser toolchain keeps plain compiles: its precompiled headers are untried
+endif()
+if(TAMBLE_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "SLOPPINESS")
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+function(tamble_pch target)
+  if(TAMBLE_PCH)
+    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <fmt/format.h> <functional> <memory> <string>
+                              <vector> ${ARGN})
+  endif()
+endfunction()
+
 # tamble_expose(TARGET <PUBLIC|PRIVATE> <folders>...): makes `#include "<folder>/X.h"` (paths from
 # the project root) work for TARGET and, when PUBLIC, for whatever links it, and nothing else: each
 # target gets its own include folder holding links to just these folders.
@@ -45,6 +62,7 @@ function(tamble_module name)
     list(APPEND srcs ${found})
   endforeach()
   add_library(${name} STATIC ${srcs})
+  tamble_pch(${name})
   tamble_expose(${name} PUBLIC ${M_DIRS})
   target_link_libraries(${name} PRIVATE tamble_warnings)
   target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
@@ -130,6 +148,7 @@ function(tamble_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  tamble_pch(${name} <gtest/gtest.h> <gmock/gmock.h>)
   target_link_libraries(${name} PRIVATE tamble_warnings tests_support ${T_DEPS} GTest::gtest GTest::gmock ${T_LIBS})
   tamble_test_main(${name} ${T_DEPS} engine_core backends_headless)
   target_compile_definitions(${name} PRIVATE TAMBLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -3,7 +3,7 @@
 // animators, cues) follows this order.
 #include <cstdint>
 
-#include "engine/render/EnumNames.h"
+#include "engine/meta/EnumNames.h"
 
 enum class TypeNote : int32_t { Left = 0, Up = 1, Down = 2, Right = 3 };
 

@@ -67,4 +67,4 @@ class Monetization : public ScriptableSingleton<Monetization> {
 
 }  // namespace Ovaro
 
-OVARO_AD_ENUM_NAMES(Ovaro::Monetization::AdNetwork, "Placement", "Admob");
+ENGINE_OPEN_ENUM_NAMES(Ovaro::Monetization::AdNetwork, "Placement", "Admob");

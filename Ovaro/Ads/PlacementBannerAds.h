@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Ovaro/Core/Singleton.h"
-#include "engine/render/EnumNames.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/time/Routine.h"
 #include "sdk/placement/Placement.h"
 

@@ -1,6 +1,6 @@
 #include "Ovaro/Audio/Audio.h"
 
-#include "Ovaro/Pool/Key.h"
+#include "Ovaro/Util/Key.h"
 #include "engine/app/ResourceLoader.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"

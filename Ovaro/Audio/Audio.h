@@ -17,7 +17,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/meta/Meta.h"
-#include "engine/render/EnumNames.h"
+#include "engine/meta/EnumNames.h"
 
 namespace Ovaro {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "Ovaro/Pool/Key.h"
+#include "Ovaro/Util/Key.h"
 #include "Ovaro/Pool/PoolManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"

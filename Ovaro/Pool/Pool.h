@@ -112,7 +112,7 @@ class Pool : public ScriptableSingleton<Pool> {
   /// Deactivates every live copy of every pool.
   static void DisableAll();
 
-  /// The input turned into a key (see MakeKey in Ovaro/Pool/Key.h): "Floating Egg" -> "FloatingEgg".
+  /// The input turned into a key (see MakeKey in Ovaro/Util/Key.h): "Floating Egg" -> "FloatingEgg".
   static std::string GetKey(std::string_view input);
 
   /// Start-up fill: every row's copies, inactive and persistent, each with a PoolEvent.

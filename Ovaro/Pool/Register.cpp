@@ -1,6 +1,5 @@
 #include "Ovaro/Pool/Register.h"
 
-#include "Ovaro/Pool/Key.h"
 #include "Ovaro/Pool/Pool.h"
 #include "Ovaro/Pool/PoolManager.h"
 #include "engine/meta/Meta.h"

@@ -1,5 +1,7 @@
 #include "backends/headless/Options.h"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,9 +20,7 @@ constexpr size_t kMaxText = 4096;
 
 std::string fmtNumber(double v) {
   if (std::isnan(v)) return "nan";
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : "?";
+  return fmt::format("{}", v);  // the shortest form, as to_chars writes it (which not every C++ library has)
 }
 
 std::string quoted(std::string_view s) { return "'" + engine::escapeForTerminal(s) + "'"; }

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/render/EnumNames.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {

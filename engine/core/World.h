@@ -27,7 +27,6 @@
 #include "engine/app/Input.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
-#include "engine/meta/Json.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
 #include "engine/time/RoutineScheduler.h"

@@ -60,9 +60,10 @@ TypeInfo* lookupCpp(std::type_index cpp) {
 }
 TypeInfo* addType(std::unique_ptr<TypeInfo> info) {
   auto& r = registry();
-  if (auto it = r.byName.find(info->fullName); it != r.byName.end() && it->second->cppType != info->cppType)
+  if (auto it = r.byName.find(info->fullName); it != r.byName.end() && it->second->cppType != info->cppType) {
     throw std::logic_error("type name " + info->fullName + " is taken by " + cppName(it->second->cppType) +
                            "; cannot register " + cppName(info->cppType) + " under it");
+  }
   auto& slot = r.byCpp[info->cppType];
   if (!slot) {
     slot = std::move(info);

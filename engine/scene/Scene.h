@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/meta/Json.h"
 
 namespace engine {
 

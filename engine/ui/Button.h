@@ -4,7 +4,7 @@
 // (listeners bound in scene data first, then those added in code). The visual state tints the
 // target graphic: normal, pressed, selected, or disabled when not interactable.
 #include "engine/core/Event.h"
-#include "engine/render/EnumNames.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/UIElement.h"
 

@@ -3,7 +3,7 @@
 // `fillAmount` of its width (Horizontal) or height (Vertical).
 #include <memory>
 
-#include "engine/render/EnumNames.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UIElement.h"
 

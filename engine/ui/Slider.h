@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/Event.h"
-#include "engine/render/EnumNames.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UIElement.h"
 

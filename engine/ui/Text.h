@@ -3,7 +3,7 @@
 // its rectangle by `alignment`.
 #include <string>
 
-#include "engine/render/EnumNames.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/ui/UIElement.h"
 
 namespace engine::ui {

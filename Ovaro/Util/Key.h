@@ -1,6 +1,6 @@
 #pragma once
 // The key rule shared by pool titles and audio cue names: a display name becomes a compact key of
-// ASCII letters and digits. Header-only, so the audio catalogue can use it without linking the pools.
+// ASCII letters and digits.
 #include <string>
 #include <string_view>
 
