@@ -3,6 +3,7 @@
 // that names the file. Templates and assets the file names resolve to the project's real ones.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -27,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     builder.parseFile("scenes/fuzz-input.json");
     builder.buildAll(scene, nullptr);
   } catch (const engine::DataError& e) {
-    if (std::string_view(e.what()).find("scenes/fuzz-input.json") == std::string_view::npos &&
-        std::string_view(e.what()).find("templates/") == std::string_view::npos)
-      __builtin_trap();  // an error must say where it is
+    // An error must say where it is: in the scene file, whatever template or asset it names.
+    if (e.file != "scenes/fuzz-input.json") {
+      std::fprintf(stderr, "an error that does not name the scene: %s\n", e.what());
+      __builtin_trap();
+    }
   }
   return 0;
 }

@@ -10,9 +10,12 @@ std::string HudTamble::accuracyLine(double percent) { return fmt::format("{:.2f}
 
 void HudTamble::onTick() {
   if (!GameControllerTamble::Instance.alive()) return;
-  const ScoreTamble& s = GameControllerTamble::Instance->score;
+  const GameControllerTamble& game = *GameControllerTamble::Instance;
+  const ScoreTamble& s = game.score;
   if (scoreText && s.score != shownScore_) scoreText->text = scoreLine(shownScore_ = s.score);
-  if (comboText && s.combo != shownCombo_) comboText->text = comboLine(shownCombo_ = s.combo);
+  // The combo belongs to play: the panels that close a week show through it otherwise.
+  const int combo = game.gameState == GameControllerTamble::GameState::PLAYING ? s.combo : 0;
+  if (comboText && combo != shownCombo_) comboText->text = comboLine(shownCombo_ = combo);
   const double accuracy = s.accuracyPercent();
   if (accuracyText && accuracy != shownAccuracy_) accuracyText->text = accuracyLine(shownAccuracy_ = accuracy);
 }
@@ -44,12 +47,16 @@ const char* JudgementTamble::word(int check) {
 
 void JudgementTamble::onTick() {
   if (!result || !label) return;
-  const int check = result->getInteger("Check");
+  // The last judgement of a week is not left showing through the panel that ends it.
+  const bool playing = GameControllerTamble::Instance.alive() &&
+                       GameControllerTamble::Instance->gameState == GameControllerTamble::GameState::PLAYING;
+  const int check = playing ? result->getInteger("Check") : 0;
   if (check == shown_) return;
   shown_ = check;
   label->text = word(check);
   // The grade's colour, as its icon has it: gold, sky blue, red.
-  static const engine::Color colours[] = {{1, 1, 1, 1}, {1, 0.81f, 0.23f, 1}, {0.45f, 0.75f, 1, 1}, {0.96f, 0.3f, 0.33f, 1}};
+  static const engine::Color colours[] = {
+      {1, 1, 1, 1}, {1, 0.81f, 0.23f, 1}, {0.45f, 0.75f, 1, 1}, {0.96f, 0.3f, 0.33f, 1}};
   label->color = colours[check >= 0 && check <= 3 ? check : 0];
 }
 

@@ -219,9 +219,9 @@ struct Codec<std::shared_ptr<T>> {
       ctx.fail("expected an asset reference {\"asset\": \"path\"}");
     try {
       v = Assets::loadSpec<T>(request);
-    } catch (const DataError&) {
-      throw;
     } catch (const std::exception& e) {
+      // The asset's own error names the asset; the file and field that name it are what a reader
+      // needs to find the reference.
       ctx.fail(e.what());
     }
   }

@@ -3,7 +3,10 @@
 Three processes, one per ad mode, each a third of the simulated time, on one data folder (so each
 start reads what the last one saved). A script pauses and resumes the app every 97 s; the bot's
 accuracy is low enough that weeks are lost and restarted. Resident memory is sampled while the game
-runs: after the first quarter (the pools have grown) it may not rise by more than 5% + 2 MiB."""
+runs. After the first quarter (the pools have grown) a straight line is fitted to the samples: slow
+growth that no single peak shows (a list that is never trimmed) shows as its slope, which may not
+exceed 0.25 MiB per simulated hour once the line's growth over the run passes 1 MiB; and no sample
+may rise above the settled peak by more than 5% + 2 MiB."""
 import collections
 import json
 import os
@@ -26,16 +29,26 @@ def rss_kib(pid):
     return None
 
 
+def fitted_slope(samples):
+    """The least-squares slope of (t, kib) samples, in KiB per second."""
+    n = len(samples)
+    mt = sum(t for t, _ in samples) / n
+    mk = sum(k for _, k in samples) / n
+    var = sum((t - mt) ** 2 for t, _ in samples)
+    return sum((t - mt) * (k - mk) for t, k in samples) / var if var > 0 else 0.0
+
+
 def segment(program, data, mode, accuracy, seconds, seed, script):
     cmd = [program, "--headless", "--autoplay", "--accuracy", str(accuracy), "--ads", mode, "--seconds",
            str(seconds), "--seed", str(seed), "--events", "--script", script, "--data-dir", data]
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         p = subprocess.Popen(cmd, stdout=out, stderr=err)
-        samples = []
+        samples = []  # (wall seconds since the start, KiB)
+        start = time.monotonic()
         while p.poll() is None:
             kib = rss_kib(p.pid)
             if kib:
-                samples.append(kib)
+                samples.append((time.monotonic() - start, kib))
             time.sleep(0.05)
         out.seek(0)
         err.seek(0)
@@ -71,13 +84,23 @@ def main(program, checker, minutes):
                 # Start-up (pools, assets, the first sounds) takes the first minute: too short to judge.
                 print(f"soak: {mode:8} {seconds / 60:.1f} min, too short to judge memory")
             elif len(rss) >= 8:
-                settled = max(rss[: len(rss) // 4])
-                late = max(rss[len(rss) // 4:])
-                grew = late > settled * 1.05 + 2048
+                settled = max(k for _, k in rss[: len(rss) // 4])
+                judged = rss[len(rss) // 4:]
+                late = max(k for _, k in judged)
+                slope = fitted_slope(judged)  # KiB per wall second
+                span = judged[-1][0] - judged[0][0]
+                # The run's wall time stands for its simulated time in proportion.
+                per_hour = slope * rss[-1][0] / (seconds / 3600) if rss[-1][0] > 0 else 0.0
+                line_growth = slope * span
+                crept = line_growth > 1024 and per_hour > 256
+                peaked = late > settled * 1.05 + 2048
                 print(f"soak: {mode:8} {seconds / 60:.1f} min, memory after the first quarter {settled / 1024:.1f} MiB, "
-                      f"peak later {late / 1024:.1f} MiB{'  GREW' if grew else ''}")
-                if grew:
+                      f"peak later {late / 1024:.1f} MiB, fitted slope {per_hour / 1024:+.2f} MiB per simulated hour "
+                      f"({line_growth / 1024:+.2f} MiB over the run){'  GREW' if crept or peaked else ''}")
+                if peaked:
                     failures.append(f"{mode}: memory grew from {settled} KiB to {late} KiB")
+                if crept:
+                    failures.append(f"{mode}: memory creeps by {per_hour / 1024:.2f} MiB per simulated hour")
             else:
                 print(f"soak: {mode:8} {seconds / 60:.1f} min, too quick to sample memory ({len(rss)} samples)")
         print("soak: transcript: " + ", ".join(f"{k} {n}" for k, n in sorted(kinds.items())))

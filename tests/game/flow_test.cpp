@@ -146,6 +146,7 @@ TEST_F(FlowTest, TheExampleScriptPlaysThroughTheFirstWeek) {
   EXPECT_EQ(completed[0]["week"], 0);
   EXPECT_EQ(count("pass"), static_cast<size_t>(game().listWeeks[0].maxNote));
   EXPECT_EQ(count("miss"), 0u);
+  for (const auto& pass : named("pass")) EXPECT_EQ(pass["grade"], 1) << "the example taps on the beat";
   EXPECT_EQ(game().gameState, State::PLAYING);
   EXPECT_EQ(ui().weekText->text, "Week 1");
 }

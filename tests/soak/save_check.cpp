@@ -2,9 +2,13 @@
 // settings (plain or enciphered) and checks that each is a whole record: it decodes, is a JSON
 // object of a registered record type, and holds every member of that type (the writer writes
 // them all, so a torn or mixed file cannot pass). Files the reader moved aside (".corrupt") fail;
-// a ".tmp" left by a save cut short is reported, as the next start removes it.
+// a ".tmp" or ".keep" left by a save cut short is reported, as the next start removes it. The
+// platform preference store (platform-prefs.json) must be a whole JSON object; its "Round" is
+// printed, so that a caller that wrote a new value each run can tell the old store from the new.
+// The device settings are those of TAMBLE_ASSETS when it is set (an enciphering variant, say).
 // Prints one line per file: "ok|bad|leftover <file> <bytes> <hash of the JSON text>".
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,18 +58,34 @@ int main(int argc, char** argv) {
   }
   program::registerTypes();
   engine::DebugLog::clearSinks();
-  engine::Assets::setRoot(fs::path(TAMBLE_SOURCE_DIR) / "assets");
+  const char* assets = std::getenv("TAMBLE_ASSETS");
+  engine::Assets::setRoot(assets && *assets ? fs::path(assets) : fs::path(TAMBLE_SOURCE_DIR) / "assets");
   int bad = 0, files = 0;
   for (const auto& entry : fs::directory_iterator(argv[1])) {
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
     const std::string ext = entry.path().extension().string();
     size_t hash = 0;
-    if (ext == ".tmp") {
+    if (ext == ".tmp" || ext == ".keep") {
       std::printf("leftover %s %ju\n", name.c_str(), static_cast<uintmax_t>(entry.file_size()));
       continue;
     }
     std::string why;
+    if (name == "platform-prefs.json") {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      engine::Json j = engine::Json::parse(ss.str(), nullptr, false);
+      ++files;
+      if (j.is_discarded() || !j.is_object()) {
+        std::printf("bad %s: not a whole JSON object\n", name.c_str());
+        ++bad;
+      } else {
+        const auto round = j.contains("Round") && j["Round"].is_number_integer() ? j["Round"].get<long>() : -1;
+        std::printf("prefs %s %ld\n", name.c_str(), round);
+      }
+      continue;
+    }
     if (ext == ".corrupt") why = "the reader moved it aside as unreadable";
     else if (name.front() != '(' || name.find(')') == std::string::npos) why = "not a save file name";
     else why = check(entry.path(), name.substr(1, name.find(')') - 1), hash);
