@@ -9,7 +9,7 @@ endif()
 # Most files include the JSON library (through member lists and assets) and the format library (through
 # the log); parsing them again in every file was most of a clean build. Each target precompiles them
 # once. ccache caches such files only when told to ignore the precompiled header's time stamps.
-option(TAMBLE_PCH "Precompile the external headers most files include" ON)
+option(TAMBLE_PCH "Precompile the external headers most files include (measured slower: off)" OFF)
 if(TAMBLE_WEB)
   set(TAMBLE_PCH OFF)  # the browser toolchain keeps plain compiles: its precompiled headers are untried
 endif()

@@ -11,6 +11,7 @@
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFiles.h"
 #include "engine/core/World.h"
 
 namespace backends {
@@ -27,7 +28,7 @@ void startWorld(engine::World& world, const RunOptions& opts) {
       std::string names;
       for (int i = 0; i < static_cast<int>(build.paths().size()); ++i)
         names += (i ? ", " : "") + build.nameAt(i);
-      throw UsageError("there is no scene '" + opts.scene + "'; the scenes of the build are: " + names);
+      throw UsageError("there is no scene '" + engine::escapeForTerminal(opts.scene) + "'; the scenes of the build are: " + names);
     }
     world.loadSceneNow(opts.scene);
   } else {

@@ -23,6 +23,12 @@ for s in Loader MHome FrameworkDemo; do
   grep -q "$s" <<<"$err" || fail "--scene Nope does not list the scene $s: $err"
 done
 
+# A name is echoed with its control bytes escaped, never raw to the terminal.
+run --headless --scene $'No\033[2Jpe'
+[ "$code" -eq 2 ] || fail "--scene with an escape byte: exit $code, expected 2"
+grep -q $'\033' <<<"$err" && fail "--scene echoes a control byte raw: $err"
+grep -qi 'No\\x1b\[2Jpe' <<<"$err" || fail "--scene does not show the escaped name: $err"
+
 run --headless --accuracy 0.5 --seconds 1
 [ "$code" -ne 0 ] || fail "--accuracy without --autoplay was accepted"
 grep -q -- "--autoplay" <<<"$err" || fail "--accuracy without --autoplay does not name --autoplay: $err"
