@@ -106,7 +106,7 @@ std::vector<ScriptAction> parseScript(std::string_view text) {
       if (a.key == engine::Key::None) fail("unknown key '" + std::string(w[2]) + "'");
     } else if (verb == "pointer") {
       args(2);
-      double x, y;
+      double x = 0, y = 0;
       if (!number(w[2], x) || !number(w[3], y)) fail("'pointer' takes two numbers");
       a.kind = ScriptAction::Kind::Pointer;
       a.position = {static_cast<float>(x), static_cast<float>(y)};
