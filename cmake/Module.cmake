@@ -134,10 +134,11 @@ ${calls}  testing::InitGoogleMock(&argc, argv);
   target_sources(${target} PRIVATE ${main})
 endfunction()
 
-# tamble_tests(NAME DIRS <folders>... DEPS <modules>... [LIBS <targets>...]): one GoogleTest
-# executable of every .cpp below DIRS; DEPS are the modules the tests include.
+# tamble_tests(NAME DIRS <folders>... DEPS <modules>... [LIBS <targets>...] [ENV <VAR=value>]):
+# one GoogleTest executable of every .cpp below DIRS; DEPS are the modules the tests include; the
+# variable ENV names is set for its tests whatever the machine's environment says.
 function(tamble_tests name)
-  cmake_parse_arguments(T "" "" "DIRS;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "ENV" "DIRS;DEPS;LIBS" ${ARGN})
   set(srcs)
   foreach(dir IN LISTS T_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -152,6 +153,15 @@ function(tamble_tests name)
   target_link_libraries(${name} PRIVATE tamble_warnings tests_support ${T_DEPS} GTest::gtest GTest::gmock ${T_LIBS})
   tamble_test_main(${name} ${T_DEPS} engine_core backends_headless)
   target_compile_definitions(${name} PRIVATE TAMBLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(props ENVIRONMENT "TAMBLE_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+  if(T_ENV)
+    # A separate property: a list of variables does not survive the discovery script whole.
+    string(FIND "${T_ENV}" "=" at)
+    string(SUBSTRING "${T_ENV}" 0 ${at} var)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${T_ENV}" ${at} -1 value)
+    list(APPEND props ENVIRONMENT_MODIFICATION "${var}=set:${value}")
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "TAMBLE_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+                       PROPERTIES ${props})
 endfunction()

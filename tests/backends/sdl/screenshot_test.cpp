@@ -118,6 +118,7 @@ class ScreenshotTest : public WorldTest {
       };
     opts.onEnd = [&](engine::World& w) { inspect(w); };
     ASSERT_EQ(backends::takeScreenshot(opts), 0);
+    if (picture) SDL_FreeSurface(picture);  // a test may take several pictures
     picture = IMG_Load(opts.screenshot.c_str());
     ASSERT_NE(picture, nullptr) << IMG_GetError();
     ASSERT_EQ(picture->w, kW);
