@@ -41,6 +41,34 @@ TEST_F(AdAssignmentTest, PacedAdsKeepTheirIntervalFromStartUp) {
   }
 }
 
+// The interval is a minimum: an ad exactly 30 s after the last one (or after start-up) shows, one a
+// hundredth of a second sooner does not.
+TEST_F(AdAssignmentTest, AnAdExactlyOneIntervalAfterTheLastShowsAndOneSoonerDoesNot) {
+  admobAsset().rewardVideoAndroid = "";  // only the interstitial fills
+  startAdMob();
+  // Lands a frame on real time `t` exactly: the last steps are exact in binary, so the clock reads t.
+  auto landAt = [&](double t) {
+    runUntil(t - 1);
+    auto* clock = world->simulatedClock();
+    clock->advance((t - 0.5) - clock->now());
+    world->runFrames(1, 2.0);
+    ASSERT_EQ(world->time().realTime, t);
+  };
+  struct Step {
+    double at;
+    std::string shown;
+  };
+  for (Step s : {Step{29.99, ""}, Step{30.0, "interstitial"}, Step{59.99, ""}, Step{60.0, "interstitial"}}) {
+    SCOPED_TRACE(s.at);
+    landAt(s.at);
+    ASSERT_TRUE(AdMob::interstitialAd->isLoaded());
+    AdAssignment::ShowAds();
+    EXPECT_EQ(fullScreen(), s.shown);
+    while (service().closeFullScreen()) {
+    }
+  }
+}
+
 TEST_F(AdAssignmentTest, TheFirstReadyAdInAFixedPreferenceIsShown) {
   struct Case {
     bool rewarded, video, interstitial;
