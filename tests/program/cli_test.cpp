@@ -22,13 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tamble::testing::TempDir;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using tamble::testing::slurp;
 
 struct Outcome {
   int rc = -1;

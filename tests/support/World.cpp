@@ -1,6 +1,8 @@
 #include "tests/support/World.h"
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "engine/app/Application.h"
 #include "engine/app/PlatformPrefs.h"
@@ -10,6 +12,13 @@
 #include "engine/core/ProcessState.h"
 
 namespace tamble::testing {
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 TempDir::TempDir() {
   std::random_device rd;

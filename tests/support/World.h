@@ -24,6 +24,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+/// The whole content of a file, as bytes ("" when it cannot be read).
+std::string slurp(const std::filesystem::path& p);
+
 class WorldTest : public ::testing::Test {
  protected:
   WorldTest();

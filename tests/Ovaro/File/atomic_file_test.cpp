@@ -21,13 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tamble::testing::TempDir;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using tamble::testing::slurp;
 
 // Writes at most three bytes per call.
 class ShortWrites : public Ovaro::FileSystem {

@@ -18,14 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::PlatformPrefs;
+using tamble::testing::slurp;
 using tamble::testing::WorldTest;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 class PlatformPrefsTest : public WorldTest {
  protected:
