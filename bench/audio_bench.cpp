@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 
@@ -82,30 +83,6 @@ void mixer(benchmark::State& state, float pitch) {
 void BM_Mixer32Voices(benchmark::State& state) { mixer(state, 1.0f); }
 void BM_Mixer32VoicesPitched(benchmark::State& state) { mixer(state, 1.01f); }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    ratio("32 voices", "BM_Mixer32Voices");
-    ratio("32 pitched", "BM_Mixer32VoicesPitched");
-    // A block of 512 frames lasts 10.7 ms at 48 kHz; this share of it goes to mixing.
-    if (auto f = seconds_.find("BM_Mixer32Voices"); f != seconds_.end())
-      std::printf("share of a 512-frame callback: %.3f%%\n", 100.0 * f->second / (kBlock * 1e6 / kRate));
-  }
-
- private:
-  void ratio(const char* what, const std::string& figure) {
-    auto f = seconds_.find(figure), b = seconds_.find("BM_PlainSum32");
-    if (f == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
-    std::printf("ratio %-10s %s / BM_PlainSum32 = %.2f\n", what, figure.c_str(), f->second / b->second);
-  }
-  std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 
@@ -116,7 +93,14 @@ BENCHMARK(BM_Mixer32VoicesPitched)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  RatioReporter reporter({{"32 voices", "BM_Mixer32Voices", "BM_PlainSum32", ""},
+                          {"32 pitched", "BM_Mixer32VoicesPitched", "BM_PlainSum32", ""}},
+                         [](const RatioReporter::Seconds& seconds) {
+                           // A block of 512 frames lasts 10.7 ms at 48 kHz; this share of it goes to mixing.
+                           if (auto f = seconds.find("BM_Mixer32Voices"); f != seconds.end())
+                             std::printf("share of a 512-frame callback: %.3f%%\n",
+                                         100.0 * f->second / (kBlock * 1e6 / kRate));
+                         });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -23,6 +23,7 @@
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
+#include "bench/RatioReporter.h"
 #include "program/Registration.h"
 
 namespace {
@@ -153,37 +154,6 @@ void BM_BareDurableReplace(benchmark::State& state) {
   }
 }
 
-// Prints each figure against its baseline after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions, the median stands for the figure.
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const std::string& name = r.run_name.function_name;
-      if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : !medians_.count(name))
-        seconds_[name] = r.GetAdjustedRealTime();
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians_.insert(name);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    ratio("enciphered open", "BM_OpenEnciphered", "BM_BareKeyDerivationAndDecryptionOnAFreshThread", " (aim: <= 1.2)");
-    ratio("enciphered open", "BM_OpenEnciphered", "BM_BareKeyDerivationAndDecryption", " (on the calling thread)");
-    ratio("plain open", "BM_OpenPlain", "BM_BareReadAndParse", "");
-    ratio("plain save", "BM_SavePlain", "BM_BareDurableReplace", "");
-  }
-
- private:
-  void ratio(const char* what, const std::string& figure, const std::string& baseline, const char* aim) {
-    auto f = seconds_.find(figure), b = seconds_.find(baseline);
-    if (f == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
-    std::printf("ratio %-16s %s / %s = %.2f%s\n", what, figure.c_str(), baseline.c_str(), f->second / b->second, aim);
-  }
-  std::map<std::string, double> seconds_;
-  std::set<std::string> medians_;
-};
 
 }  // namespace
 
@@ -199,7 +169,12 @@ int main(int argc, char** argv) {
   program::registerTypes();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  RatioReporter reporter({
+      {"enciphered open", "BM_OpenEnciphered", "BM_BareKeyDerivationAndDecryptionOnAFreshThread", " (aim: <= 1.2)"},
+      {"enciphered open", "BM_OpenEnciphered", "BM_BareKeyDerivationAndDecryption", " (on the calling thread)"},
+      {"plain open", "BM_OpenPlain", "BM_BareReadAndParse", ""},
+      {"plain save", "BM_SavePlain", "BM_BareDurableReplace", ""},
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
