@@ -5,6 +5,7 @@
 #include "app/SceneFlow.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/ui/Button.h"
 

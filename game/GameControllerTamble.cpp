@@ -14,11 +14,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/meta/Describe.h"
 #include "engine/physics2d/DebugLines.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
-#include "game/SettingsTamble.h"
 #include "game/ProgressTamble.h"
+#include "game/SettingsTamble.h"
 #include "game/SettingsTamble.h"
 #include "game/UIControllerTamble.h"
 
@@ -549,5 +550,8 @@ void Week::describe(engine::meta::TypeBuilder<Week>& t) {
 
 void gameEvent(std::string_view event, const engine::Json& fields) {
   if (engine::Transcript::enabled()) engine::Transcript::emit(event, fields);
+}
+void gameEvent(std::string_view event) {
+  if (engine::Transcript::enabled()) engine::Transcript::emit(event);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/Transcript.h"
+#include "engine/meta/Describe.h"
 
 void WeekBestTamble::describe(engine::meta::TypeBuilder<WeekBestTamble>& t) {
   t.field("bestScore", &WeekBestTamble::bestScore)

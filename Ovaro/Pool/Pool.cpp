@@ -4,11 +4,12 @@
 #include <functional>
 #include <string>
 
-#include "Ovaro/Util/Key.h"
 #include "Ovaro/Pool/PoolManager.h"
+#include "Ovaro/Util/Key.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

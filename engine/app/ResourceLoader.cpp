@@ -5,6 +5,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/SafeFiles.h"
+#include "engine/meta/Describe.h"
 
 namespace engine {
 namespace {

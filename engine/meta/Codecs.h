@@ -13,7 +13,8 @@
 
 #include "engine/core/Asset.h"
 #include "engine/math/Vector.h"
-#include "engine/meta/Meta.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/EnumNames.h"
 
 namespace engine::meta {
 
@@ -71,12 +72,44 @@ struct Codec<V> {
   }
 };
 
+// Enums: by number, or by name when ENGINE_ENUM_NAMES gives their names (numbers are read too).
+// A closed enum takes only its own numbers; an open one (authored lists that may hold a value
+// outside the enum, which the code then skips or maps to a fallback) takes any number.
 template <class V>
   requires std::is_enum_v<V>
 struct Codec<V> {
   using U = std::underlying_type_t<V>;
-  static Json write(V v, WriteContext&) { return static_cast<int64_t>(static_cast<U>(v)); }
+  static Json write(V v, WriteContext&) {
+    if constexpr (NamedEnum<V>) {
+      constexpr auto& names = EnumNames<V>::kNames;
+      auto i = static_cast<int64_t>(v);
+      if (i >= 0 && i < static_cast<int64_t>(names.size())) return Json(names[static_cast<size_t>(i)]);
+    }
+    return static_cast<int64_t>(static_cast<U>(v));
+  }
   static void read(V& v, const Json& j, ReadContext& ctx) {
+    if constexpr (NamedEnum<V>) {
+      constexpr auto& names = EnumNames<V>::kNames;
+      constexpr bool open = EnumNames<V>::kOpen;
+      if (j.is_string()) {
+        for (size_t i = 0; i < names.size(); ++i)
+          if (j.get<std::string>() == names[i]) {
+            v = static_cast<V>(i);
+            return;
+          }
+        std::string list;
+        for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+        ctx.fail("unknown value '" + j.get<std::string>() + "' (expected " + (open ? "a number or " : "") +
+                 "one of " + list + ")");
+      }
+      if constexpr (!open) {
+        if (j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<int64_t>() < static_cast<int64_t>(names.size())) {
+          v = static_cast<V>(j.get<int64_t>());
+          return;
+        }
+        ctx.fail("expected a name or a number from 0 to " + std::to_string(names.size() - 1));
+      }
+    }
     U u{};
     Codec<U>::read(u, j, ctx);
     v = static_cast<V>(u);
@@ -208,7 +241,7 @@ struct Codec<Ref<T>> {
 template <class T>
   requires std::is_base_of_v<Asset, T>
 struct Codec<std::shared_ptr<T>> {
-  static Json write(const std::shared_ptr<T>& v, WriteContext&) { return v ? v->request : Json(nullptr); }
+  static Json write(const std::shared_ptr<T>& v, WriteContext&) { return v ? v->request() : Json(nullptr); }
   static void read(std::shared_ptr<T>& v, const Json& j, ReadContext& ctx) {
     if (j.is_null()) {
       v.reset();

@@ -8,6 +8,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/meta/Describe.h"
+
 namespace engine::meta {
 namespace {
 

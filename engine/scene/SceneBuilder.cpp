@@ -5,6 +5,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/JsonFile.h"
 #include "engine/meta/Meta.h"
 #include "engine/scene/Template.h"
@@ -100,7 +101,7 @@ void SceneBuilder::flatten(const Json& descIn, int parent, const std::string& sc
       // what a reader needs to find the reference.
       fail(label, "template", e.what());
     }
-    Json base = t->object;
+    Json base = t->object();
     // The instance's own keys win; its components and children come after the template's.
     for (auto it = desc.begin(); it != desc.end(); ++it) {
       if (it.key() == "template") continue;

@@ -10,6 +10,7 @@
 #include "engine/core/Asset.h"
 #include "engine/math/Vector.h"
 #include "engine/meta/DataError.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace Ovaro {

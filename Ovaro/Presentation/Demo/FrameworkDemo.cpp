@@ -10,6 +10,7 @@
 #include "engine/app/Random.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
+#include "engine/meta/Describe.h"
 #include "engine/time/Time.h"
 
 namespace Ovaro::Demo {

@@ -10,8 +10,9 @@
 #include "backends/headless/Headless.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
-#include "engine/meta/Meta.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Meta.h"
 #include "tests/support/World.h"
 
 namespace {

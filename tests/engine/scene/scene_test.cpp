@@ -9,6 +9,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/scene/Template.h"
 #include "tests/support/World.h"
