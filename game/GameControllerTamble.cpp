@@ -20,7 +20,6 @@
 #include "game/PlayRecord.h"
 #include "game/ProgressTamble.h"
 #include "game/SettingsTamble.h"
-#include "game/SettingsTamble.h"
 #include "game/UIControllerTamble.h"
 
 namespace {
@@ -554,4 +553,3 @@ void gameEvent(std::string_view event, const engine::Json& fields) {
 void gameEvent(std::string_view event) {
   if (engine::Transcript::enabled()) engine::Transcript::emit(event);
 }
-

@@ -191,4 +191,3 @@ void Audio::resetForTests() {
 const engine::ProcessReset kResetForTests{&Audio::resetForTests};
 
 }  // namespace Ovaro
-

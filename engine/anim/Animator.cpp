@@ -184,4 +184,3 @@ void Animator::describe(meta::TypeBuilder<Animator>& t) {
 }
 
 }  // namespace engine
-

@@ -12,7 +12,9 @@ template <class E>
 struct EnumNames {};
 
 template <class E>
-concept NamedEnum = requires { EnumNames<E>::kNames; };
+concept NamedEnum = requires {
+  EnumNames<E>::kNames;
+};
 
 }  // namespace engine::meta
 
@@ -20,9 +22,9 @@ concept NamedEnum = requires { EnumNames<E>::kNames; };
 #define ENGINE_ENUM_NAMES(E, ...) ENGINE_ENUM_NAMES_OF(E, false, __VA_ARGS__)
 /// The same for an enum whose data may hold any number of its underlying type.
 #define ENGINE_OPEN_ENUM_NAMES(E, ...) ENGINE_ENUM_NAMES_OF(E, true, __VA_ARGS__)
-#define ENGINE_ENUM_NAMES_OF(E, open, ...)                 \
-  template <>                                              \
-  struct engine::meta::EnumNames<E> {                      \
-    static constexpr std::array kNames{__VA_ARGS__};       \
-    static constexpr bool kOpen = open;                    \
+#define ENGINE_ENUM_NAMES_OF(E, open, ...)           \
+  template <>                                        \
+  struct engine::meta::EnumNames<E> {                \
+    static constexpr std::array kNames{__VA_ARGS__}; \
+    static constexpr bool kOpen = open;              \
   }

@@ -94,7 +94,9 @@ template <class T>
 class TypeBuilder;
 
 template <class T>
-concept Described = requires(TypeBuilder<T>& b) { T::describe(b); };
+concept Described = requires(TypeBuilder<T>& b) {
+  T::describe(b);
+};
 
 template <class T>
 const TypeInfo& typeOf();

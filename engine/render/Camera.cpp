@@ -70,4 +70,3 @@ void Camera::describe(meta::TypeBuilder<Camera>& t) {
 }
 
 }  // namespace engine
-

@@ -18,4 +18,3 @@ void MeshRenderer::describe(meta::TypeBuilder<MeshRenderer>& t) {
 }
 
 }  // namespace engine
-

@@ -105,4 +105,3 @@ void ParticleEffect::describe(meta::TypeBuilder<ParticleEffect>& t) {
 }
 
 }  // namespace engine
-

@@ -24,4 +24,3 @@ void SpriteRenderer::describe(meta::TypeBuilder<SpriteRenderer>& t) {
 }
 
 }  // namespace engine
-

@@ -79,4 +79,3 @@ void Button::describe(meta::TypeBuilder<Button>& t) {
 }
 
 }  // namespace engine::ui
-

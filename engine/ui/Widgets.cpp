@@ -85,4 +85,3 @@ void Slider::describe(meta::TypeBuilder<Slider>& t) {
 }
 
 }  // namespace engine::ui
-

@@ -56,9 +56,7 @@ class GameTest : public WorldTest {
     freshProcess();
   }
   /// The framework's process-wide slots as a fresh process has them.
-  static void freshProcess() {
-    engine::resetProcessState();
-  }
+  static void freshProcess() { engine::resetProcessState(); }
 
   GameControllerTamble& game() { return *GameControllerTamble::Instance; }
   UIControllerTamble& ui() { return *UIControllerTamble::Instance; }

@@ -23,7 +23,6 @@ class QuitProbe : public engine::Behaviour {
   void onAppQuit() override { ++g_quits; }
 };
 
-
 class HeadlessRunTest : public tamble::testing::WorldTest {
  protected:
   HeadlessRunTest() {

@@ -212,4 +212,3 @@ TEST_F(RoutineTest, InvokeLaterCallsAMethodByNameAfterScaledSeconds) {
 }
 
 }  // namespace
-

@@ -295,4 +295,3 @@ TEST_F(EventSystemTest, ClickListenersBoundInSceneData) {
 }
 
 }  // namespace
-
