@@ -58,8 +58,12 @@ class Ref {
   Ref(std::nullptr_t) {}                                                    // NOLINT(google-explicit-constructor)
   Ref(T* p) : id_(p ? static_cast<const Object*>(p)->id() : ObjectId{}) {}  // NOLINT
   Ref(T& p) : id_(static_cast<const Object&>(p).id()) {}                    // NOLINT
+  // clang-format 14 would join the constraint to the constructor.
+  // clang-format off
   template <class U>
-  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : id_(o.id()) {}  // NOLINT
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& o) : id_(o.id()) {}  // NOLINT
+  // clang-format on
 
   /// The liveness test: false for no object and for a destroyed one.
   [[nodiscard]] bool alive() const { return detail::lookup(id_) != nullptr; }

@@ -33,8 +33,12 @@ struct Codec<bool> {
   }
 };
 
+// clang-format 14 would join a parenthesised constraint to the struct line.
+// clang-format off
 template <class V>
-requires(std::is_integral_v<V> && !std::is_same_v<V, bool>) struct Codec<V> {
+  requires(std::is_integral_v<V> && !std::is_same_v<V, bool>)
+struct Codec<V> {
+  // clang-format on
   static Json write(V v, WriteContext&) { return v; }
   static void read(V& v, const Json& j, ReadContext& ctx) {
     if (j.is_number_integer()) {
@@ -215,8 +219,12 @@ struct Codec<std::optional<V>> {
 };
 
 // Plain records (not engine objects) with a describe(): a JSON object of their members.
+// clang-format 14 would join a parenthesised constraint to the struct line.
+// clang-format off
 template <class V>
-requires(Described<V> && !std::is_base_of_v<Object, V>) struct Codec<V> {
+  requires(Described<V> && !std::is_base_of_v<Object, V>)
+struct Codec<V> {
+  // clang-format on
   static Json write(const V& v, WriteContext& ctx) { return writeMembers(typeOf<V>(), &v, ctx); }
   static void read(V& v, const Json& j, ReadContext& ctx) {
     if (!j.is_object()) detail::wrongType(ctx, "an object", j);

@@ -156,16 +156,24 @@ TEST(CommandLine, BadDataEndsTheRunNamingTheFile) {
     const char* rel;
     std::string bytes;
     const char* says;
+    bool fifo = false;  // the file is replaced by a FIFO that nothing writes
   } cases[] = {
       {"a component type as a configuration asset", "Resources/Device.json", R"({"type": "Transform"})",
        "Resources/Device.json"},
       {"another asset's type", "Resources/Device.json", R"({"type": "Ovaro.Audio"})", "expected a 'Ovaro.Device'"},
       {"a garbage note sprite", "sprites/note_left.png", "not a PNG at all", "sprites/note_left.png"},
       {"an empty note sprite", "sprites/note_left.png", "", "sprites/note_left.png"},
+      {"a garbage lane cue", "sounds/left.wav", "not a WAV at all", "left.wav"},
+      {"a FIFO in place of a lane cue", "sounds/left.wav", "", "left.wav", true},
+      {"a FIFO in place of a note sprite", "sprites/note_left.png", "", "sprites/note_left.png", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Assets assets(c.rel, c.bytes);
+    if (c.fifo) {
+      fs::remove(assets.path() / c.rel);
+      ASSERT_EQ(mkfifo((assets.path() / c.rel).c_str(), 0600), 0);
+    }
     TempDir data;
     Outcome r =
         tamble({"--headless", "--autoplay", "--seconds", "30", "--data-dir", data.path().string()}, assets.path());
