@@ -83,7 +83,6 @@ void mixer(benchmark::State& state, float pitch) {
 void BM_Mixer32Voices(benchmark::State& state) { mixer(state, 1.0f); }
 void BM_Mixer32VoicesPitched(benchmark::State& state) { mixer(state, 1.01f); }
 
-
 }  // namespace
 
 BENCHMARK(BM_PlainSum32)->Unit(benchmark::kMicrosecond);

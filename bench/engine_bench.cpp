@@ -36,8 +36,10 @@ struct PlainSpinnerBackwards final : PlainBase {
 void BM_PlainVirtualLoop(benchmark::State& state) {
   std::vector<std::unique_ptr<PlainBase>> items;
   for (int64_t i = 0; i < state.range(0); ++i) {
-    if (i % 97 == 0) items.push_back(std::make_unique<PlainSpinnerBackwards>());
-    else items.push_back(std::make_unique<PlainSpinner>());
+    if (i % 97 == 0)
+      items.push_back(std::make_unique<PlainSpinnerBackwards>());
+    else
+      items.push_back(std::make_unique<PlainSpinner>());
   }
   for (auto _ : state) {
     for (auto& p : items) p->tick();

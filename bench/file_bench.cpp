@@ -19,11 +19,11 @@
 #include "Ovaro/File/NrbfString.h"
 #include "Ovaro/File/PlayerPrefs.h"
 #include "Ovaro/File/TextCipher.h"
+#include "bench/RatioReporter.h"
 #include "engine/app/Application.h"
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
-#include "bench/RatioReporter.h"
 #include "program/Registration.h"
 
 namespace {
@@ -86,7 +86,8 @@ void bareKeyDerivationAndDecryption(const std::string& sealed, std::string& plai
                     reinterpret_cast<const unsigned char*>(kCipher.saltKey.data()),
                     static_cast<int>(kCipher.saltKey.size()), 1000, EVP_sha1(), 32, key);
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, reinterpret_cast<const unsigned char*>(kCipher.viKey.data()));
+  EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key,
+                     reinterpret_cast<const unsigned char*>(kCipher.viKey.data()));
   EVP_CIPHER_CTX_set_padding(ctx, 0);
   int n = 0, tail = 0;
   auto* out = reinterpret_cast<unsigned char*>(plain.data());
@@ -153,7 +154,6 @@ void BM_BareDurableReplace(benchmark::State& state) {
     ::close(dir);
   }
 }
-
 
 }  // namespace
 

@@ -34,8 +34,8 @@
 #include "game/PlayRecord.h"
 #include "game/Runs.h"
 #include "game/UIControllerTamble.h"
-#include "sdk/adservice/AdService.h"
 #include "program/Registration.h"
+#include "sdk/adservice/AdService.h"
 
 namespace {
 

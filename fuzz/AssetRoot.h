@@ -72,8 +72,10 @@ inline std::filesystem::path assetRoot() {
       fs::create_directories(dir / folder);
       if (!fs::is_directory(real / folder)) continue;
       for (const auto& entry : fs::directory_iterator(real / folder)) {
-        if (entry.is_directory()) fs::create_directory_symlink(entry.path(), dir / folder / entry.path().filename());
-        else fs::create_symlink(entry.path(), dir / folder / entry.path().filename());
+        if (entry.is_directory())
+          fs::create_directory_symlink(entry.path(), dir / folder / entry.path().filename());
+        else
+          fs::create_symlink(entry.path(), dir / folder / entry.path().filename());
       }
     }
     engine::Assets::setRoot(dir);

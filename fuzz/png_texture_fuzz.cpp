@@ -26,7 +26,8 @@ void chunk(std::string& out, const char* type, const std::string& body) {
   put32(out, static_cast<uint32_t>(body.size()));
   const std::string typed = std::string(type, 4) + body;
   out += typed;
-  put32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+  put32(out,
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
 }
 
 // A PNG file built from the input's bytes: 8 bytes of header choices, then the payload.
@@ -47,9 +48,9 @@ std::string wellFormed(const uint8_t* data, size_t size) {
   put32(ihdr, 1u + ((static_cast<uint32_t>(h[2]) << 8 | h[3]) % 300));  // height
   ihdr += static_cast<char>(depth);
   ihdr += static_cast<char>(colour);
-  ihdr += '\0';                                   // deflate
-  ihdr += '\0';                                   // adaptive filtering
-  ihdr += static_cast<char>(h[6] & 1);            // Adam7 or none
+  ihdr += '\0';                         // deflate
+  ihdr += '\0';                         // adaptive filtering
+  ihdr += static_cast<char>(h[6] & 1);  // Adam7 or none
   std::string png("\x89PNG\r\n\x1a\n", 8);
   chunk(png, "IHDR", ihdr);
   if (colour == 3 || (h[7] & 1)) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "Ovaro/File/PlayerPrefs.h"
 #include "Ovaro/Core/Register.h"
+#include "Ovaro/File/PlayerPrefs.h"
 #include "Ovaro/File/RecordJson.h"
 #include "Ovaro/File/Register.h"
 #include "Ovaro/File/SaveFormat.h"

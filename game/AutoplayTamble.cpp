@@ -145,4 +145,3 @@ void AutoplayTamble::describe(engine::meta::TypeBuilder<AutoplayTamble>& t) {
       .field("reactionSeconds", &AutoplayTamble::reactionSeconds)
       .field("outerShare", &AutoplayTamble::outerShare);
 }
-

@@ -46,7 +46,7 @@ class AutoplayTamble : public engine::Behaviour {
 
   std::mt19937_64 rng_{1};
   static uint64_t key(engine::ObjectId id) { return uint64_t{id.index} << 32 | id.generation; }
-  std::unordered_map<uint64_t, Plan> plans_;  // by note: a frame costs what is on screen, not its square
+  std::unordered_map<uint64_t, Plan> plans_;             // by note: a frame costs what is on screen, not its square
   std::vector<engine::Ref<engine::SceneObject>> notes_;  // scratch: the notes of this frame
   engine::Ref<engine::SceneObject> waitingFor_;
   double shownAt_ = 0;

@@ -16,8 +16,8 @@ class CalibrationTamble : public engine::Behaviour {
   /// The scene's calibration, published when it starts.
   static inline engine::Ref<CalibrationTamble> Instance;
 
-  engine::Ref<engine::SceneObject> panel;  // shown while calibrating; a tap on it is a tap on the beat
-  engine::Ref<engine::ui::Text> hintText;  // how many taps are still wanted, then the result
+  engine::Ref<engine::SceneObject> panel;   // shown while calibrating; a tap on it is a tap on the beat
+  engine::Ref<engine::ui::Text> hintText;   // how many taps are still wanted, then the result
   std::shared_ptr<engine::AudioClip> clip;  // the click track, beat 0 at its start
   float beatsPerMinute = 100;
   int tapsWanted = 16;

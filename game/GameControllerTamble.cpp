@@ -17,7 +17,6 @@
 #include "engine/physics2d/DebugLines.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
-#include "game/SettingsTamble.h"
 #include "game/ProgressTamble.h"
 #include "game/SettingsTamble.h"
 #include "game/UIControllerTamble.h"
@@ -550,4 +549,3 @@ void Week::describe(engine::meta::TypeBuilder<Week>& t) {
 void gameEvent(std::string_view event, const engine::Json& fields) {
   if (engine::Transcript::enabled()) engine::Transcript::emit(event, fields);
 }
-

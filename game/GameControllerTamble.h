@@ -14,8 +14,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
-#include "engine/physics2d/Physics2D.h"
 #include "engine/meta/EnumNames.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/scene/Template.h"
 #include "game/ProgressTamble.h"
 #include "game/ScoreTamble.h"

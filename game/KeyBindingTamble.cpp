@@ -10,10 +10,9 @@
 engine::Key KeyBindingTamble::keyNamed(std::string_view name) {
   using engine::Key;
   static constexpr std::pair<std::string_view, Key> kNames[] = {
-      {"left", Key::Left},   {"up", Key::Up},       {"down", Key::Down},     {"right", Key::Right},
-      {"d", Key::D},         {"f", Key::F},         {"j", Key::J},           {"k", Key::K},
-      {"space", Key::Space}, {"enter", Key::Enter}, {"escape", Key::Escape}, {"tab", Key::Tab},
-      {"f1", Key::F1},       {"f2", Key::F2},       {"f3", Key::F3}};
+      {"left", Key::Left},     {"up", Key::Up},   {"down", Key::Down}, {"right", Key::Right}, {"d", Key::D},
+      {"f", Key::F},           {"j", Key::J},     {"k", Key::K},       {"space", Key::Space}, {"enter", Key::Enter},
+      {"escape", Key::Escape}, {"tab", Key::Tab}, {"f1", Key::F1},     {"f2", Key::F2},       {"f3", Key::F3}};
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -52,4 +51,3 @@ void KeyBinding::describe(engine::meta::TypeBuilder<KeyBinding>& t) {
 void KeyBindingTamble::describe(engine::meta::TypeBuilder<KeyBindingTamble>& t) {
   t.field("bindings", &KeyBindingTamble::bindings);
 }
-

@@ -48,4 +48,3 @@ void NoteTamble::describe(engine::meta::TypeBuilder<NoteTamble>& t) {
       .field("changeValue", &NoteTamble::changeValue, engine::meta::kPrivate)
       .method("Pass", &NoteTamble::Pass);
 }
-

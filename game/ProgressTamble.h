@@ -31,7 +31,7 @@ struct WeekResultTamble {
 
 class ProgressTamble : public Ovaro::Serializable<ProgressTamble> {
  public:
-  int furthestWeek = 0;  // index of the furthest week the player has reached (begun, or unlocked)
+  int furthestWeek = 0;               // index of the furthest week the player has reached (begun, or unlocked)
   std::vector<WeekBestTamble> weeks;  // by week index; grows as weeks are played
 
   /// Whether there is anything to continue from.

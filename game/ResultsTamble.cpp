@@ -12,8 +12,7 @@ void ResultsTamble::describe(engine::meta::TypeBuilder<ResultsTamble>& t) {
 void ResultsTamble::Show(const WeekResultTamble& r, bool newBest, const WeekBestTamble& best) {
   if (scoreText) scoreText->text = fmt::format("Score {}", r.score);
   if (gradesText) gradesText->text = fmt::format("Perfect {}   Good {}   Miss {}", r.grade1, r.grade2, r.misses);
-  if (comboText)
-    comboText->text = fmt::format("Best combo {}   Accuracy {:.1f}%", r.bestCombo, r.accuracy * 100.0f);
+  if (comboText) comboText->text = fmt::format("Best combo {}   Accuracy {:.1f}%", r.bestCombo, r.accuracy * 100.0f);
   if (bestText) {
     bestText->text = newBest ? fmt::format("New best for Week {}!", r.week)
                              : fmt::format("Best for Week {}: {}", r.week, best.bestScore);

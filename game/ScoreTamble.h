@@ -8,9 +8,9 @@
 #include "engine/meta/Json.h"
 
 struct ScoreTamble {
-  static constexpr int kGrade1Points = 300;  // "Perfect": the middle ray
-  static constexpr int kGrade2Points = 100;  // "Good": an outer ray
-  static constexpr int kComboStep = 10;      // bonus per note of the combo a pass extends...
+  static constexpr int kGrade1Points = 300;   // "Perfect": the middle ray
+  static constexpr int kGrade2Points = 100;   // "Good": an outer ray
+  static constexpr int kComboStep = 10;       // bonus per note of the combo a pass extends...
   static constexpr int kComboBonusMax = 200;  // ...up to this, so a long combo helps but never dominates
 
   int score = 0;

@@ -29,7 +29,8 @@ void SettingsPanelTamble::moveOffset(int ms) {
 }
 
 void SettingsPanelTamble::showOffset() {
-  if (offsetText) offsetText->text = "Audio offset: " + std::to_string(SettingsTamble::instance().audioOffsetMs) + " ms";
+  if (offsetText)
+    offsetText->text = "Audio offset: " + std::to_string(SettingsTamble::instance().audioOffsetMs) + " ms";
 }
 
 void SettingsPanelTamble::OnClick_Vibration() {

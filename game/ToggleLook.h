@@ -7,8 +7,8 @@
 
 struct ToggleLook {
   engine::Ref<engine::ui::Image> track;
-  engine::Ref<engine::ui::Image> knob;   // a child of the track, moved from side to side
-  engine::Ref<engine::ui::Text> state;   // "On" / "Off"
+  engine::Ref<engine::ui::Image> knob;  // a child of the track, moved from side to side
+  engine::Ref<engine::ui::Text> state;  // "On" / "Off"
   void show(bool on) const;
   static void describe(engine::meta::TypeBuilder<ToggleLook>& t);
 };

@@ -161,4 +161,3 @@ void UIControllerTamble::describe(engine::meta::TypeBuilder<UIControllerTamble>&
       .method("OnClick_Down", &U::OnClick_Down)
       .method("OnClick_Right", &U::OnClick_Right);
 }
-

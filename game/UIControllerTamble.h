@@ -38,8 +38,8 @@ class UIControllerTamble : public engine::Behaviour {
   engine::Ref<engine::ui::Text> continueLabel;      // "Continue: Week N"
   engine::Ref<engine::ui::Text> bestText;           // the home screen's line on the furthest week and best
   engine::Ref<engine::ui::Text> nextPlayText;       // on the tap-to-play panel: the week about to be played
-  engine::Ref<ResultsTamble> nextWeekResults;        // the finished week's figures on the next-week panel
-  engine::Ref<ResultsTamble> endResults;             // and on the end screen
+  engine::Ref<ResultsTamble> nextWeekResults;       // the finished week's figures on the next-week panel
+  engine::Ref<ResultsTamble> endResults;            // and on the end screen
 
   /// Shows `screen`, then hides the screen opened before it.
   void OpenScreen(engine::SceneObject& screen);

@@ -121,8 +121,9 @@ int main(int argc, char** argv) {
 #endif
     int code = backends::runHeadless(opt);
     // For the start-up benchmark (scripts/lib/process_bench.py): what a headless run decoded.
-    if (std::getenv("TAMBLE_STATS")) std::fprintf(stderr, "stats: textures decoded %llu\n",
-                                                  static_cast<unsigned long long>(engine::Texture::decodedCount()));
+    if (std::getenv("TAMBLE_STATS"))
+      std::fprintf(stderr, "stats: textures decoded %llu\n",
+                   static_cast<unsigned long long>(engine::Texture::decodedCount()));
     return code;
   } catch (const backends::UsageError& e) {
     std::cerr << "tamble: " << e.what() << "\n";

@@ -23,12 +23,12 @@ inline constexpr int kRate = sounds::kRate / 2;  // what the files hold
 struct Style {
   std::string file;  // under assets/sounds/
   double bpm;
-  int rootMidi;                      // the key's root, as a MIDI note
+  int rootMidi;                            // the key's root, as a MIDI note
   std::vector<std::array<int, 3>> chords;  // per bar, semitones above the root (wraps round)
-  bool squareLead;                   // a square lead (brighter) or a triangle one
-  bool sixteenthHats;                // busier hats
-  bool offbeatBass;                  // bass on the off-beats instead of the beats
-  uint32_t seed;                     // picks the melodies
+  bool squareLead;                         // a square lead (brighter) or a triangle one
+  bool sixteenthHats;                      // busier hats
+  bool offbeatBass;                        // bass on the off-beats instead of the beats
+  uint32_t seed;                           // picks the melodies
 };
 
 struct Track {

@@ -10,9 +10,8 @@
 EM_JS(int, tamble_js_vibrate, (const int* pattern, int count, int repeatFrom), {
   return Module.tamble.vibrate(Array.from(HEAP32.subarray(pattern >> 2, (pattern >> 2) + count)), repeatFrom) ? 1 : 0;
 });
-EM_JS(void, tamble_js_share, (const char* text, const char* subject), {
-  Module.tamble.share(UTF8ToString(text), UTF8ToString(subject));
-});
+EM_JS(void, tamble_js_share, (const char* text, const char* subject),
+      { Module.tamble.share(UTF8ToString(text), UTF8ToString(subject)); });
 EM_JS(int, tamble_js_open_tab, (const char* url), { return Module.tamble.openTab(UTF8ToString(url)) ? 1 : 0; });
 EM_JS(void, tamble_js_persist, (), { Module.tamble.persist(); });
 

@@ -54,8 +54,7 @@ void refreshView() {
   int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(game->window, &ww, &wh);
   SDL_GetRendererOutputSize(game->renderer, &dw, &dh);
-  game->input->setView(
-      backends::sdl::View(ww, wh, dw, dh, backends::kDesignWidth, backends::kDesignHeight));
+  game->input->setView(backends::sdl::View(ww, wh, dw, dh, backends::kDesignWidth, backends::kDesignHeight));
   const backends::sdl::Viewport& vp = game->input->view().viewport();
   engine::Screen::setSize(vp.w, vp.h);
 }

@@ -190,4 +190,3 @@ void Audio::resetForTests() {
 const engine::ProcessReset kResetForTests{&Audio::resetForTests};
 
 }  // namespace Ovaro
-

@@ -16,8 +16,8 @@
 #include "Ovaro/File/Serializable.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/meta/Meta.h"
 #include "engine/meta/EnumNames.h"
+#include "engine/meta/Meta.h"
 
 namespace Ovaro {
 

@@ -10,4 +10,3 @@ void AudioInitiator::onWake() {
 }
 
 }  // namespace Ovaro
-

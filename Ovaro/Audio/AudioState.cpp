@@ -46,4 +46,3 @@ void MusicState::onStart() {
 }
 
 void MusicState::describe(engine::meta::TypeBuilder<MusicState>& t) { t.field("src", &MusicState::src); }
-

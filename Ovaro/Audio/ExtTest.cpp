@@ -42,4 +42,3 @@ void ExtTest::describe(engine::meta::TypeBuilder<ExtTest>& t) {
       .field("enable", &ExtTest::enable)
       .field("disable", &ExtTest::disable);
 }
-

@@ -58,7 +58,9 @@ void Scheduler::describe(engine::meta::TypeBuilder<Scheduler>& t) {
   t.field("scheduler", &Scheduler::scheduler).method("HandleSchedulerEvent", &Scheduler::HandleSchedulerEvent);
 }
 
-void Scheduler::onEnable() { Delegate::Schedule(*this, scheduler.time, [this] { HandleSchedulerEvent(); }); }
+void Scheduler::onEnable() {
+  Delegate::Schedule(*this, scheduler.time, [this] { HandleSchedulerEvent(); });
+}
 
 void Scheduler::HandleSchedulerEvent() {
   switch (scheduler.Event) {
@@ -85,4 +87,3 @@ bool WhileLoop::keepWaiting() {
 
 }  // namespace YieldInstruction
 }  // namespace Ovaro
-

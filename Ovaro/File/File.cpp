@@ -39,8 +39,10 @@ std::string nameOf(const std::string& path) { return std::filesystem::path(path)
 std::string failedWrite(const std::exception& e) {
   const auto* s = dynamic_cast<const SaveError*>(&e);
   const char* after = "; the old file is kept unchanged";
-  if (s && !s->hadOld) after = s->oldIntact ? "; no file was written" : "; the new file may not survive a power cut";
-  else if (s && !s->oldIntact) after = "; the old file could not be put back";
+  if (s && !s->hadOld)
+    after = s->oldIntact ? "; no file was written" : "; the new file may not survive a power cut";
+  else if (s && !s->oldIntact)
+    after = "; the old file could not be put back";
   return std::string(e.what()) + after;
 }
 
@@ -60,7 +62,7 @@ std::error_code checkFolder(FileSystem& fs, const std::string& path, bool& reada
   }
   if (g_folderWarned != dir) {
     g_folderWarned = dir;
-    std::string what = ec == std::errc::not_a_directory            ? "it is not a folder"
+    std::string what = ec == std::errc::not_a_directory             ? "it is not a folder"
                        : ec == std::errc::no_such_file_or_directory ? "it does not exist and can't be made"
                                                                     : "it can't be written (" + ec.message() + ")";
     engine::DebugLog::error("[File] the data folder '" + dir + "' can't be used: " + what + "; " +
@@ -100,7 +102,8 @@ void File::open(const std::string& path, const Writer& write, const Reader& read
       removeLeftovers(*fs, path);
       std::string bytes;
       if (std::error_code ec = fs->read(path, bytes, savefile::kMaxBytes)) {
-        if (ec != std::errc::no_such_file_or_directory) unreadable = "the file " + engine::describeReadError(ec, savefile::kMaxBytes);
+        if (ec != std::errc::no_such_file_or_directory)
+          unreadable = "the file " + engine::describeReadError(ec, savefile::kMaxBytes);
       } else {
         try {
           read(savefile::decode(bytes, s.cipherOrNull()));

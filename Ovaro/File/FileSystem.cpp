@@ -25,9 +25,7 @@ Installed& installed() {
 
 }  // namespace
 
-std::error_code FileSystem::open(const std::string& path, int& fd) {
-  return engine::createNewFile(path, fd);
-}
+std::error_code FileSystem::open(const std::string& path, int& fd) { return engine::createNewFile(path, fd); }
 
 std::error_code FileSystem::write(int fd, const char* data, size_t size, size_t& written) {
   written = 0;

@@ -1,4 +1,3 @@
 #include "Ovaro/File/PlayerPrefsDemo.h"
 
 #include "engine/meta/Meta.h"
-

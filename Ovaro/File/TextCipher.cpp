@@ -79,8 +79,7 @@ void deriveKey(const CipherSettings& s, Key& key) {
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(s.saltKey.data()), s.saltKey.size()),
       OSSL_PARAM_construct_uint(OSSL_KDF_PARAM_ITER, &iterations),
       // The 8-byte salt minimum above is this system's rule; the library's stricter default is not.
-      OSSL_PARAM_construct_int(OSSL_KDF_PARAM_PKCS5, &pkcs5Mode),
-      OSSL_PARAM_construct_end()};
+      OSSL_PARAM_construct_int(OSSL_KDF_PARAM_PKCS5, &pkcs5Mode), OSSL_PARAM_construct_end()};
   char none = 0;
   const OSSL_PARAM forget[] = {OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, &none, 0),
                                OSSL_PARAM_construct_end()};

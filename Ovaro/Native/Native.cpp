@@ -52,4 +52,3 @@ void EditorNative::Share(const std::string& shareText, const std::string& shareS
 void EditorNative::Vibrate(int64_t /*duration*/) { engine::DebugLog::info("Dummy vibrate called."); }
 
 }  // namespace Ovaro
-

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "Ovaro/Util/Key.h"
 #include "Ovaro/Pool/PoolManager.h"
+#include "Ovaro/Util/Key.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"

@@ -136,7 +136,7 @@ class Pool : public ScriptableSingleton<Pool> {
   };
   std::vector<FreeList> free_;
   std::unordered_map<const engine::SceneObject*, std::pair<size_t, size_t>> where_;  // copy -> row, index
-  std::vector<engine::Ref<engine::SceneObject>> returned_;                          // the deactivation record
+  std::vector<engine::Ref<engine::SceneObject>> returned_;                           // the deactivation record
   static std::vector<engine::Ref<engine::SceneObject>>& pool(PoolList key);
   static engine::SceneObject& makeCopy(const PoolInfo& row);
   static void skipDestroyed(PoolList key);

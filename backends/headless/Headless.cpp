@@ -26,9 +26,9 @@ void startWorld(engine::World& world, const RunOptions& opts) {
     std::error_code ec;
     if (build.indexOf(opts.scene) < 0 && !std::filesystem::is_regular_file(engine::Assets::root() / file, ec)) {
       std::string names;
-      for (int i = 0; i < static_cast<int>(build.paths().size()); ++i)
-        names += (i ? ", " : "") + build.nameAt(i);
-      throw UsageError("there is no scene '" + engine::escapeForTerminal(opts.scene) + "'; the scenes of the build are: " + names);
+      for (int i = 0; i < static_cast<int>(build.paths().size()); ++i) names += (i ? ", " : "") + build.nameAt(i);
+      throw UsageError("there is no scene '" + engine::escapeForTerminal(opts.scene) +
+                       "'; the scenes of the build are: " + names);
     }
     world.loadSceneNow(opts.scene);
   } else {
@@ -52,10 +52,8 @@ int runHeadless(const RunOptions& opts) {
   QuitSignals signals;
   double seconds = opts.seconds > 0 ? opts.seconds : 60;
   auto frames = static_cast<long>(seconds * opts.fps + 0.5);
-  for (long i = 0; i < frames && !world.quitRequested() && !QuitSignals::received(); ++i)
-    world.runFrames(1, opts.fps);
-  if (int sig = QuitSignals::received())
-    engine::DebugLog::info(std::string(signalName(sig)) + " received: quitting");
+  for (long i = 0; i < frames && !world.quitRequested() && !QuitSignals::received(); ++i) world.runFrames(1, opts.fps);
+  if (int sig = QuitSignals::received()) engine::DebugLog::info(std::string(signalName(sig)) + " received: quitting");
   world.sendQuit();
   if (opts.onEnd) opts.onEnd(world);
   return 0;

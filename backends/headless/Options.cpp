@@ -28,8 +28,8 @@ std::string quoted(std::string_view s) { return "'" + engine::escapeForTerminal(
 void inRange(const char* flag, double v, double lo, double hi) {
   // Written so that NaN fails: every comparison with it is false.
   if (!(v >= lo && v <= hi))
-    throw UsageError(std::string(flag) + " takes a number from " + fmtNumber(lo) + " to " + fmtNumber(hi) +
-                     ", got " + fmtNumber(v));
+    throw UsageError(std::string(flag) + " takes a number from " + fmtNumber(lo) + " to " + fmtNumber(hi) + ", got " +
+                     fmtNumber(v));
 }
 
 }  // namespace
@@ -44,7 +44,8 @@ void addRunFlags(CLI::App& cli, RunOptions& opts) {
   cli.add_flag("--events", opts.events, "Print a JSON-lines transcript of what the game did");
   cli.add_option("--data-dir", opts.dataDir, "Folder for save files");
   cli.add_option("--seed", opts.seed, "Seed of the random generator");
-  cli.add_option("--seconds", opts.seconds, "Headless: how long to run, in simulated seconds")->check(CLI::PositiveNumber);
+  cli.add_option("--seconds", opts.seconds, "Headless: how long to run, in simulated seconds")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--fps", opts.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
   cli.add_option("--scene", opts.scene, "Start in this scene instead of the first of the build");
   cli.add_option("--ads", opts.ads, "Simulated ad service: fill, slow or offline")
@@ -75,8 +76,7 @@ void checkRunOptions(const RunOptions& opts) {
 
 PrefSetting parsePref(std::string_view kv) {
   const size_t eq = kv.find('=');
-  if (eq == std::string_view::npos || eq == 0)
-    throw UsageError("--pref takes KEY=VALUE, got " + quoted(kv));
+  if (eq == std::string_view::npos || eq == 0) throw UsageError("--pref takes KEY=VALUE, got " + quoted(kv));
   const std::string_view key = kv.substr(0, eq), value = kv.substr(eq + 1);
   if (!engine::isUtf8(key) || !engine::isUtf8(value))
     throw UsageError("--pref " + quoted(kv) + ": keys and values must be UTF-8 text");
@@ -103,8 +103,7 @@ PrefSetting parsePref(std::string_view kv) {
     const double d = std::strtod(text.c_str(), &end);
     if (end == text.c_str() + text.size()) {
       // A number, whole: it must be one that a float holds, not NaN, infinity, or beyond its range.
-      if (!std::isfinite(d))
-        throw UsageError("--pref " + quoted(kv) + ": a float preference must be a finite number");
+      if (!std::isfinite(d)) throw UsageError("--pref " + quoted(kv) + ": a float preference must be a finite number");
       if (std::fabs(d) > std::numeric_limits<float>::max() ||
           (d != 0 && std::fabs(d) < std::numeric_limits<float>::min()) || errno == ERANGE)
         throw UsageError("--pref " + quoted(kv) + ": the number is beyond what a float preference holds");
@@ -116,9 +115,12 @@ PrefSetting parsePref(std::string_view kv) {
 }
 
 void applyPref(const PrefSetting& pref) {
-  if (const int* i = std::get_if<int>(&pref.value)) engine::PlatformPrefs::setInt(pref.key, *i);
-  else if (const float* f = std::get_if<float>(&pref.value)) engine::PlatformPrefs::setFloat(pref.key, *f);
-  else engine::PlatformPrefs::setString(pref.key, std::get<std::string>(pref.value));
+  if (const int* i = std::get_if<int>(&pref.value))
+    engine::PlatformPrefs::setInt(pref.key, *i);
+  else if (const float* f = std::get_if<float>(&pref.value))
+    engine::PlatformPrefs::setFloat(pref.key, *f);
+  else
+    engine::PlatformPrefs::setString(pref.key, std::get<std::string>(pref.value));
 }
 
 }  // namespace backends

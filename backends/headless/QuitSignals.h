@@ -18,7 +18,7 @@ class QuitSignals {
   [[nodiscard]] static int received();
 
  private:
-  struct sigaction previous_[3] {};
+  struct sigaction previous_[3]{};
 };
 
 /// "SIGINT", "SIGTERM", "SIGHUP" or the number.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -52,10 +52,9 @@ std::string lower(std::string_view s) {
 engine::Key keyByName(std::string_view name) {
   using engine::Key;
   static const std::pair<const char*, Key> names[] = {
-      {"left", Key::Left},   {"up", Key::Up},       {"down", Key::Down},     {"right", Key::Right},
-      {"d", Key::D},         {"f", Key::F},         {"j", Key::J},           {"k", Key::K},
-      {"space", Key::Space}, {"enter", Key::Enter}, {"escape", Key::Escape}, {"tab", Key::Tab},
-      {"f1", Key::F1},       {"f2", Key::F2},       {"f3", Key::F3}};
+      {"left", Key::Left},     {"up", Key::Up},   {"down", Key::Down}, {"right", Key::Right}, {"d", Key::D},
+      {"f", Key::F},           {"j", Key::J},     {"k", Key::K},       {"space", Key::Space}, {"enter", Key::Enter},
+      {"escape", Key::Escape}, {"tab", Key::Tab}, {"f1", Key::F1},     {"f2", Key::F2},       {"f3", Key::F3}};
   std::string n = lower(name);
   for (auto& [k, v] : names)
     if (n == k) return v;
@@ -101,7 +100,9 @@ std::vector<ScriptAction> parseScript(std::string_view text) {
       a.target = std::string(line.substr(from, to - from));
     } else if (verb == "key" || verb == "press" || verb == "release") {
       args(1);
-      a.kind = verb == "key" ? ScriptAction::Kind::Key : verb == "press" ? ScriptAction::Kind::Press : ScriptAction::Kind::Release;
+      a.kind = verb == "key"     ? ScriptAction::Kind::Key
+               : verb == "press" ? ScriptAction::Kind::Press
+                                 : ScriptAction::Kind::Release;
       a.key = keyByName(w[2]);
       if (a.key == engine::Key::None) fail("unknown key '" + std::string(w[2]) + "'");
     } else if (verb == "pointer") {
@@ -112,7 +113,9 @@ std::vector<ScriptAction> parseScript(std::string_view text) {
       a.position = {static_cast<float>(x), static_cast<float>(y)};
     } else if (verb == "pause" || verb == "resume" || verb == "quit") {
       args(0);
-      a.kind = verb == "pause" ? ScriptAction::Kind::Pause : verb == "resume" ? ScriptAction::Kind::Resume : ScriptAction::Kind::Quit;
+      a.kind = verb == "pause"    ? ScriptAction::Kind::Pause
+               : verb == "resume" ? ScriptAction::Kind::Resume
+                                  : ScriptAction::Kind::Quit;
     } else {
       fail("unknown action '" + std::string(w[1]) + "'");
     }
@@ -150,7 +153,8 @@ void ScriptPlayer::apply(const ScriptAction& a) {
         if (!found && o.activeInHierarchy() && o.name() == a.target) found = &o;
       });
       if (!found || !click_ || !click_(*found))
-        engine::DebugLog::warning("script line " + std::to_string(a.line) + ": no active button named '" + a.target + "'");
+        engine::DebugLog::warning("script line " + std::to_string(a.line) + ": no active button named '" + a.target +
+                                  "'");
       break;
     }
     case K::Key:

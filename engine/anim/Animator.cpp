@@ -183,4 +183,3 @@ void Animator::describe(meta::TypeBuilder<Animator>& t) {
 }
 
 }  // namespace engine
-

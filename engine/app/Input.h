@@ -11,9 +11,7 @@
 
 namespace engine {
 
-enum class Key : uint8_t {
-  None, Left, Up, Down, Right, D, F, J, K, Space, Enter, Escape, Tab, F1, F2, F3, A, Count
-};
+enum class Key : uint8_t { None, Left, Up, Down, Right, D, F, J, K, Space, Enter, Escape, Tab, F1, F2, F3, A, Count };
 
 struct PointerEvent {
   enum class Kind : uint8_t { Press, Release, Move } kind;

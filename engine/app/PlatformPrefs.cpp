@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -73,8 +73,10 @@ void save(const Json& j) {
   for (size_t done = 0; !err && done < text.size();) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) err = n < 0 ? errno : EIO;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      err = n < 0 ? errno : EIO;
+    else
+      done += static_cast<size_t>(n);
   }
   if (!err && ::fsync(fd) != 0) err = errno;
   if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
@@ -105,7 +107,8 @@ int PlatformPrefs::getInt(std::string_view key, int fallback) {
       return u <= static_cast<uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u) : fallback;
     }
     const auto i = it->get<int64_t>();
-    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max() ? static_cast<int>(i) : fallback;
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max() ? static_cast<int>(i)
+                                                                                        : fallback;
   });
 }
 float PlatformPrefs::getFloat(std::string_view key, float fallback) {
@@ -123,22 +126,42 @@ std::string PlatformPrefs::getString(std::string_view key, std::string_view fall
   });
 }
 void PlatformPrefs::setInt(std::string_view key, int value) {
-  withStore([&](Json& j) { j[std::string(key)] = value; save(j); return 0; });
+  withStore([&](Json& j) {
+    j[std::string(key)] = value;
+    save(j);
+    return 0;
+  });
 }
 void PlatformPrefs::setFloat(std::string_view key, float value) {
-  withStore([&](Json& j) { j[std::string(key)] = static_cast<double>(value); save(j); return 0; });
+  withStore([&](Json& j) {
+    j[std::string(key)] = static_cast<double>(value);
+    save(j);
+    return 0;
+  });
 }
 void PlatformPrefs::setString(std::string_view key, std::string_view value) {
-  withStore([&](Json& j) { j[std::string(key)] = std::string(value); save(j); return 0; });
+  withStore([&](Json& j) {
+    j[std::string(key)] = std::string(value);
+    save(j);
+    return 0;
+  });
 }
 bool PlatformPrefs::hasKey(std::string_view key) {
   return withStore([&](Json& j) { return j.contains(std::string(key)); });
 }
 void PlatformPrefs::deleteKey(std::string_view key) {
-  withStore([&](Json& j) { j.erase(std::string(key)); save(j); return 0; });
+  withStore([&](Json& j) {
+    j.erase(std::string(key));
+    save(j);
+    return 0;
+  });
 }
 void PlatformPrefs::deleteAll() {
-  withStore([&](Json& j) { j = Json::object(); save(j); return 0; });
+  withStore([&](Json& j) {
+    j = Json::object();
+    save(j);
+    return 0;
+  });
 }
 void PlatformPrefs::reload() {
   std::lock_guard lock(store().mutex);

@@ -42,8 +42,7 @@ ConfigAsset* ResourceLoader::loadObject(std::string_view name) {
   // Any registered type can be made, but only a configuration asset has a name of its own to take
   // (a component's name is its object's, and it has none here).
   auto* asset = dynamic_cast<ConfigAsset*>(made.get());
-  if (!asset)
-    throw DataError(rel, object, "type", "'" + type->fullName + "' is not a configuration asset type");
+  if (!asset) throw DataError(rel, object, "type", "'" + type->fullName + "' is not a configuration asset type");
   std::unique_ptr<ConfigAsset> obj(asset);
   made.release();
   obj->setName(object);

@@ -2,34 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "engine/audio/Wav.h"
+#include "engine/core/SafeFiles.h"
 #include "engine/meta/DataError.h"
 #include "engine/meta/JsonFile.h"
 
 namespace engine {
 namespace {
 // Sounds of a phone game are seconds long; anything this large is not a sound we mean to hold.
-constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
-
-std::vector<uint8_t> readAll(const std::filesystem::path& file) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(file, ec);
-  if (ec) throw std::runtime_error("cannot read " + file.string() + ": " + ec.message());
-  if (size > kMaxFileBytes) throw std::runtime_error(file.string() + " is too large for a sound");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + file.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr size_t kMaxFileBytes = size_t{64} << 20;
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::loadAsset(const Json& /*request*/, const std::filesystem::path& file) {
-  std::vector<uint8_t> bytes = readAll(file);
+  // One bounded read of a regular file: a FIFO or a device in place of a sound never stalls the load.
+  std::string bytes;
+  if (std::error_code ec = readRegularFile(file, bytes, kMaxFileBytes))
+    throw std::runtime_error(file.filename().string() + ": the sound " + describeReadError(ec, kMaxFileBytes));
   try {
-    WavData wav = decodeWav(bytes);
+    WavData wav = decodeWav({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     return fromSamples(std::move(wav.samples), wav.channels, wav.sampleRate, file.stem().string());
   } catch (const WavError& e) {
     throw std::runtime_error(file.filename().string() + ": " + e.what());

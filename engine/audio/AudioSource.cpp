@@ -141,4 +141,3 @@ void AudioSource::stop() {
 bool AudioSource::isPlaying() const { return system_ && !channel_.isNull() && system_->mixer().isPlaying(channel_); }
 
 }  // namespace engine
-

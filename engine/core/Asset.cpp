@@ -19,9 +19,11 @@ const std::filesystem::path& Assets::root() { return rootPath(); }
 
 std::filesystem::path Assets::resolve(std::string_view relative) {
   std::filesystem::path p(relative);
-  if (relative.empty() || p.is_absolute()) throw std::runtime_error("asset path must be relative: '" + std::string(relative) + "'");
+  if (relative.empty() || p.is_absolute())
+    throw std::runtime_error("asset path must be relative: '" + std::string(relative) + "'");
   for (const auto& part : p)
-    if (part == "..") throw std::runtime_error("asset path may not leave the assets folder: '" + std::string(relative) + "'");
+    if (part == "..")
+      throw std::runtime_error("asset path may not leave the assets folder: '" + std::string(relative) + "'");
   return root() / p;
 }
 

@@ -18,9 +18,9 @@ namespace engine {
 class Asset {
  public:
   virtual ~Asset() = default;
-  Json request;          // how it was asked for; written back when a scene is saved or cloned
-  std::string path;   // relative to the assets folder
-  std::string name;   // file name without extension
+  Json request;      // how it was asked for; written back when a scene is saved or cloned
+  std::string path;  // relative to the assets folder
+  std::string name;  // file name without extension
 };
 
 class Assets {

@@ -18,8 +18,7 @@ Sinks& sinks() {
 }
 
 // The tag names a rich-text line may carry; anything else is left as text.
-bool parseTag(std::string_view text, size_t at, size_t& end, std::string& name, std::string& value,
-              bool& closing) {
+bool parseTag(std::string_view text, size_t at, size_t& end, std::string& name, std::string& value, bool& closing) {
   if (text[at] != '<') return false;
   size_t close = text.find('>', at);
   if (close == std::string_view::npos) return false;
@@ -30,8 +29,7 @@ bool parseTag(std::string_view text, size_t at, size_t& end, std::string& name, 
   name = std::string(body.substr(0, eq));
   value = eq == std::string_view::npos ? "" : std::string(body.substr(eq + 1));
   static const char* known[] = {"color", "b", "i", "size"};
-  if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return name == k; }))
-    return false;
+  if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return name == k; })) return false;
   end = close + 1;
   return true;
 }
@@ -39,8 +37,8 @@ bool parseTag(std::string_view text, size_t at, size_t& end, std::string& name, 
 std::string ansiFor(std::string value) {
   if (!value.empty() && value.front() == '"') value = value.substr(1, value.size() - 2);
   static const std::map<std::string, std::string> named = {
-      {"red", "255;0;0"},       {"green", "0;128;0"},   {"blue", "0;0;255"}, {"yellow", "255;255;0"},
-      {"white", "255;255;255"}, {"black", "0;0;0"},     {"cyan", "0;255;255"}, {"magenta", "255;0;255"},
+      {"red", "255;0;0"},       {"green", "0;128;0"},    {"blue", "0;0;255"},    {"yellow", "255;255;0"},
+      {"white", "255;255;255"}, {"black", "0;0;0"},      {"cyan", "0;255;255"},  {"magenta", "255;0;255"},
       {"orange", "255;165;0"},  {"grey", "128;128;128"}, {"gray", "128;128;128"}};
   if (auto it = named.find(value); it != named.end()) return "\x1b[38;2;" + it->second + "m";
   if (value.size() >= 7 && value[0] == '#') {

@@ -35,7 +35,10 @@ class Object {
   [[nodiscard]] virtual const std::string& name() const;
   virtual void setName(std::string name) { (void)name; }
   /// A part of this object that `match` accepts (a scene object answers with its components).
-  virtual Object* findPart(bool (*match)(const Object*)) { (void)match; return nullptr; }
+  virtual Object* findPart(bool (*match)(const Object*)) {
+    (void)match;
+    return nullptr;
+  }
 
  private:
   ObjectId id_;  // the only state here: hot component flags stay in the object's first cache line
@@ -52,12 +55,15 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  Ref(std::nullptr_t) {}                                                    // NOLINT(google-explicit-constructor)
   Ref(T* p) : id_(p ? static_cast<const Object*>(p)->id() : ObjectId{}) {}  // NOLINT
   Ref(T& p) : id_(static_cast<const Object&>(p).id()) {}                    // NOLINT
+  // clang-format 14 would join the constraint to the constructor.
+  // clang-format off
   template <class U>
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& o) : id_(o.id()) {}  // NOLINT
+  // clang-format on
 
   /// The liveness test: false for no object and for a destroyed one.
   [[nodiscard]] bool alive() const { return detail::lookup(id_) != nullptr; }
@@ -71,8 +77,7 @@ class Ref {
   T* operator->() const { return &**this; }
   T& operator*() const {
     T* p = get();
-    if (!p) throw DeadObjectError(id_.isNull() ? "use of an empty object handle"
-                                               : "use of a destroyed object");
+    if (!p) throw DeadObjectError(id_.isNull() ? "use of an empty object handle" : "use of a destroyed object");
     return *p;
   }
   bool operator==(const Ref& o) const { return id_ == o.id_; }

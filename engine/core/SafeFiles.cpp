@@ -122,10 +122,14 @@ size_t utf8Length(std::string_view s) {
   if (c < 0x80) return 1;
   size_t n;
   uint32_t cp;
-  if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F;
-  else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F;
-  else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07;
-  else return 0;
+  if ((c & 0xE0) == 0xC0)
+    n = 2, cp = c & 0x1F;
+  else if ((c & 0xF0) == 0xE0)
+    n = 3, cp = c & 0x0F;
+  else if ((c & 0xF8) == 0xF0)
+    n = 4, cp = c & 0x07;
+  else
+    return 0;
   if (s.size() < n) return 0;
   for (size_t i = 1; i < n; ++i) {
     if ((b(i) & 0xC0) != 0x80) return 0;
@@ -162,8 +166,10 @@ std::string escapeForTerminal(std::string_view text) {
     const size_t len = c1 ? 2 : 1;
     for (size_t k = 0; k < len; ++k) {
       const auto byte = static_cast<unsigned char>(text[i + k]);
-      if (byte == '\\') out += "\\\\";
-      else if (byte >= 0x20 && byte < 0x7F) out += static_cast<char>(byte);
+      if (byte == '\\')
+        out += "\\\\";
+      else if (byte >= 0x20 && byte < 0x7F)
+        out += static_cast<char>(byte);
       else {
         char hex[5];
         std::snprintf(hex, sizeof hex, "\\x%02X", byte);

@@ -41,8 +41,10 @@ void SceneObject::setActive(bool active) {
   bool parentActive = !p || p->sceneObject().activeInHierarchy_;
   if (!parentActive) return;
   World& w = World::current();
-  if (active) w.activate(*this);
-  else w.deactivate(*this);
+  if (active)
+    w.activate(*this);
+  else
+    w.deactivate(*this);
 }
 
 Component& SceneObject::add(const meta::TypeInfo& type) {

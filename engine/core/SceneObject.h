@@ -15,7 +15,7 @@ namespace meta {
 class TypeInfo;
 template <class T>
 class TypeBuilder;
-}
+}  // namespace meta
 
 class SceneObject final : public Object {
  public:

@@ -10,21 +10,15 @@ namespace engine {
 
 Vector3 Transform::position() const { return parent_ ? parent_->toWorld(localPosition_) : localPosition_; }
 
-void Transform::setPosition(Vector3 world) {
-  setLocalPosition(parent_ ? parent_->toLocal(world) : world);
-}
+void Transform::setPosition(Vector3 world) { setLocalPosition(parent_ ? parent_->toLocal(world) : world); }
 
-Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::setRotation(Quaternion world) {
   setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world);
 }
 
-Vector3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
-}
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_; }
 
 Vector3 Transform::toWorld(Vector3 local) const {
   Vector3 p = localRotation_.rotate(local.scaled(localScale_)) + localPosition_;
@@ -46,7 +40,8 @@ bool Transform::isChildOf(const Transform& ancestor) const {
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;
-  if (parent && parent->isChildOf(*this)) throw std::logic_error("setParent: a transform cannot become a child of its own descendant");
+  if (parent && parent->isChildOf(*this))
+    throw std::logic_error("setParent: a transform cannot become a child of its own descendant");
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
@@ -76,8 +71,10 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
   // The move may change whether the object is active in the hierarchy.
   bool shouldBeActive = self.activeSelf_ && (!parent || parent->sceneObject().activeInHierarchy_);
   if (!self.building_ && shouldBeActive != self.activeInHierarchy_) {
-    if (shouldBeActive) world.activate(self);
-    else world.deactivate(self);
+    if (shouldBeActive)
+      world.activate(self);
+    else
+      world.deactivate(self);
   }
 }
 

@@ -10,11 +10,20 @@ namespace engine {
 class Transform final : public Component {
  public:
   [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vector3 p) { localPosition_ = p; moved(); }
+  void setLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    moved();
+  }
   [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
-  void setLocalRotation(Quaternion q) { localRotation_ = q; moved(); }
+  void setLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    moved();
+  }
   [[nodiscard]] Vector3 localScale() const { return localScale_; }
-  void setLocalScale(Vector3 s) { localScale_ = s; moved(); }
+  void setLocalScale(Vector3 s) {
+    localScale_ = s;
+    moved();
+  }
 
   [[nodiscard]] Vector3 position() const;
   void setPosition(Vector3 world);

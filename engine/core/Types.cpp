@@ -6,12 +6,12 @@
 namespace engine {
 
 void SceneObject::describe(meta::TypeBuilder<SceneObject>& t) {
-  t.property("name", [](const SceneObject& o) { return o.name(); },
-             [](SceneObject& o, const std::string& v) { o.setName(v); })
+  t.property(
+       "name", [](const SceneObject& o) { return o.name(); },
+       [](SceneObject& o, const std::string& v) { o.setName(v); })
       .property("tag", &SceneObject::tag, [](SceneObject& o, const std::string& v) { o.setTag(v); })
       .property("layer", &SceneObject::layer, &SceneObject::setLayer)
       .property("activeSelf", &SceneObject::activeSelf);  // read-only: activation goes through setActive
 }
 
 }  // namespace engine
-

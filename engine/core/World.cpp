@@ -148,7 +148,8 @@ void World::destroy(Object& o) {
     };
     mark(*so);
   } else if (auto* c = dynamic_cast<Component*>(&o)) {
-    if (dynamic_cast<Transform*>(c)) throw std::logic_error("destroy: a transform goes with its scene object; destroy the object instead");
+    if (dynamic_cast<Transform*>(c))
+      throw std::logic_error("destroy: a transform goes with its scene object; destroy the object instead");
     if (c->destroyPending_) return;
     c->destroyPending_ = true;
     c->skipTicks_ = true;
@@ -217,7 +218,8 @@ void World::invokeStep(Component& c, const char* step, void (Component::*fn)()) 
     throw;  // bad data ends the program with its message
   } catch (const std::exception& e) {
     const meta::TypeInfo* t = meta::typeOfObject(c);
-    DebugLog::error(fmt::format("{} step of {} on '{}' failed: {}", step, t ? t->fullName : "component", c.name(), e.what()));
+    DebugLog::error(
+        fmt::format("{} step of {} on '{}' failed: {}", step, t ? t->fullName : "component", c.name(), e.what()));
   } catch (...) {
     DebugLog::error(fmt::format("{} step on '{}' failed", step, c.name()));
   }
@@ -291,7 +293,8 @@ void World::componentOn(Component& c) {
   c.live_ = true;
   invokeStep(c, "enable", &Component::onEnable);
   if (!c.live_) return;  // disabled itself
-  if (c.started_) addTicker(c);
+  if (c.started_)
+    addTicker(c);
   else if (!c.inStartQueue_) {
     c.inStartQueue_ = true;
     startQueue_.emplace_back(&c);
@@ -307,8 +310,10 @@ void World::componentOff(Component& c) {
 
 void World::componentEnabledChanged(Component& c) {
   if (!c.owner_ || c.owner_->building_ || !c.owner_->activeInHierarchy_) return;
-  if (c.enabled_) componentOn(c);
-  else componentOff(c);
+  if (c.enabled_)
+    componentOn(c);
+  else
+    componentOff(c);
 }
 
 void World::addTicker(Component& c) {
@@ -471,8 +476,10 @@ void World::endOfFrame() {
     for (ObjectId id : destroyScratch_) {
       Object* o = detail::lookup(id);
       if (!o) continue;
-      if (auto* so = dynamic_cast<SceneObject*>(o)) destroyNow(*so);
-      else if (auto* c = dynamic_cast<Component*>(o)) destroyNow(*c);
+      if (auto* so = dynamic_cast<SceneObject*>(o))
+        destroyNow(*so);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        destroyNow(*c);
     }
   }
   batchingDetach_ = false;
@@ -534,8 +541,10 @@ void World::unloadScenes() {
     destroyScratch_.swap(destroyQueue_);
     for (ObjectId id : destroyScratch_) {
       Object* o = detail::lookup(id);
-      if (auto* so = dynamic_cast<SceneObject*>(o)) destroyNow(*so);
-      else if (auto* c = dynamic_cast<Component*>(o)) destroyNow(*c);
+      if (auto* so = dynamic_cast<SceneObject*>(o))
+        destroyNow(*so);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        destroyNow(*c);
     }
   }
   scenes_.clear();

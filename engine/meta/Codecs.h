@@ -32,9 +32,12 @@ struct Codec<bool> {
   }
 };
 
+// clang-format 14 would join a parenthesised constraint to the struct line.
+// clang-format off
 template <class V>
   requires(std::is_integral_v<V> && !std::is_same_v<V, bool>)
 struct Codec<V> {
+  // clang-format on
   static Json write(V v, WriteContext&) { return v; }
   static void read(V& v, const Json& j, ReadContext& ctx) {
     if (j.is_number_integer()) {
@@ -57,22 +60,27 @@ struct Codec<V> {
 };
 
 template <class V>
-  requires std::is_floating_point_v<V>
+requires std::is_floating_point_v<V>
 struct Codec<V> {
   static Json write(V v, WriteContext&) {
     if (!std::isfinite(v)) return Json(nullptr);  // JSON has no NaN or infinity
-    if constexpr (std::is_same_v<V, float>) return detail::shortestFloat(v);
-    else return v;
+    if constexpr (std::is_same_v<V, float>)
+      return detail::shortestFloat(v);
+    else
+      return v;
   }
   static void read(V& v, const Json& j, ReadContext& ctx) {
-    if (j.is_number()) v = static_cast<V>(j.get<double>());
-    else if (j.is_null()) v = std::numeric_limits<V>::quiet_NaN();
-    else detail::wrongType(ctx, "a number", j);
+    if (j.is_number())
+      v = static_cast<V>(j.get<double>());
+    else if (j.is_null())
+      v = std::numeric_limits<V>::quiet_NaN();
+    else
+      detail::wrongType(ctx, "a number", j);
   }
 };
 
 template <class V>
-  requires std::is_enum_v<V>
+requires std::is_enum_v<V>
 struct Codec<V> {
   using U = std::underlying_type_t<V>;
   static Json write(V v, WriteContext&) { return static_cast<int64_t>(static_cast<U>(v)); }
@@ -87,9 +95,12 @@ template <>
 struct Codec<std::string> {
   static Json write(const std::string& v, WriteContext&) { return v; }
   static void read(std::string& v, const Json& j, ReadContext& ctx) {
-    if (j.is_null()) v.clear();
-    else if (j.is_string()) v = j.get<std::string>();
-    else detail::wrongType(ctx, "a string", j);
+    if (j.is_null())
+      v.clear();
+    else if (j.is_string())
+      v = j.get<std::string>();
+    else
+      detail::wrongType(ctx, "a string", j);
   }
 };
 
@@ -104,20 +115,20 @@ void readFloats(float (&out)[N], const Json& j, ReadContext& ctx) {
 }
 }  // namespace detail
 
-#define ENGINE_FLOAT_TUPLE_CODEC(Type, N, ...)                                   \
-  template <>                                                                    \
-  struct Codec<Type> {                                                           \
-    static Json write(const Type& v, WriteContext&) {                            \
-      const float f[N] = {__VA_ARGS__};                                          \
-      Json a = Json::array();                                                    \
-      for (float x : f) a.push_back(detail::shortestFloat(x));                   \
-      return a;                                                                  \
-    }                                                                            \
-    static void read(Type& v, const Json& j, ReadContext& ctx) {                 \
-      float f[N];                                                                \
-      detail::readFloats(f, j, ctx);                                             \
-      std::memcpy(static_cast<void*>(&v), f, sizeof f);                          \
-    }                                                                            \
+#define ENGINE_FLOAT_TUPLE_CODEC(Type, N, ...)                   \
+  template <>                                                    \
+  struct Codec<Type> {                                           \
+    static Json write(const Type& v, WriteContext&) {            \
+      const float f[N] = {__VA_ARGS__};                          \
+      Json a = Json::array();                                    \
+      for (float x : f) a.push_back(detail::shortestFloat(x));   \
+      return a;                                                  \
+    }                                                            \
+    static void read(Type& v, const Json& j, ReadContext& ctx) { \
+      float f[N];                                                \
+      detail::readFloats(f, j, ctx);                             \
+      std::memcpy(static_cast<void*>(&v), f, sizeof f);          \
+    }                                                            \
   };
 
 ENGINE_FLOAT_TUPLE_CODEC(Vector2, 2, v.x, v.y)
@@ -129,7 +140,7 @@ ENGINE_FLOAT_TUPLE_CODEC(Rect, 4, v.x, v.y, v.w, v.h)
 #undef ENGINE_FLOAT_TUPLE_CODEC
 
 template <class V>
-  requires HasCodec<V>
+requires HasCodec<V>
 struct Codec<std::vector<V>> {
   static Json write(const std::vector<V>& v, WriteContext& ctx) {
     Json a = Json::array();
@@ -158,7 +169,7 @@ struct Codec<std::vector<V>> {
 
 // An optional value: null for none, the value's own form otherwise.
 template <class V>
-  requires HasCodec<V>
+requires HasCodec<V>
 struct Codec<std::optional<V>> {
   static Json write(const std::optional<V>& v, WriteContext& ctx) {
     return v ? Json(Codec<V>::write(*v, ctx)) : Json(nullptr);
@@ -175,9 +186,12 @@ struct Codec<std::optional<V>> {
 };
 
 // Plain records (not engine objects) with a describe(): a JSON object of their members.
+// clang-format 14 would join a parenthesised constraint to the struct line.
+// clang-format off
 template <class V>
   requires(Described<V> && !std::is_base_of_v<Object, V>)
 struct Codec<V> {
+  // clang-format on
   static Json write(const V& v, WriteContext& ctx) { return writeMembers(typeOf<V>(), &v, ctx); }
   static void read(V& v, const Json& j, ReadContext& ctx) {
     if (!j.is_object()) detail::wrongType(ctx, "an object", j);
@@ -198,7 +212,8 @@ struct Codec<Ref<T>> {
     }
     Object* o = ctx.resolve(j);
     T* t = dynamic_cast<T*>(o);
-    if (!t && o) t = dynamic_cast<T*>(o->findPart([](const Object* c) { return dynamic_cast<const T*>(c) != nullptr; }));
+    if (!t && o)
+      t = dynamic_cast<T*>(o->findPart([](const Object* c) { return dynamic_cast<const T*>(c) != nullptr; }));
     if (!t) ctx.fail("the referenced object has no " + std::string(typeid(T).name()));
     v = Ref<T>(t);
   }
@@ -206,7 +221,7 @@ struct Codec<Ref<T>> {
 
 // Assets by path under assets/: {"asset": "sprites/note.png", ...options} or a plain path string.
 template <class T>
-  requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct Codec<std::shared_ptr<T>> {
   static Json write(const std::shared_ptr<T>& v, WriteContext&) { return v ? v->request : Json(nullptr); }
   static void read(std::shared_ptr<T>& v, const Json& j, ReadContext& ctx) {

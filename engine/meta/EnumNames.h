@@ -47,11 +47,11 @@ struct NamedEnumCodec {
 #define ENGINE_ENUM_NAMES(E, ...) ENGINE_ENUM_CODEC(E, false, __VA_ARGS__)
 /// The same for an enum whose data may hold any number of its underlying type.
 #define ENGINE_OPEN_ENUM_NAMES(E, ...) ENGINE_ENUM_CODEC(E, true, __VA_ARGS__)
-#define ENGINE_ENUM_CODEC(E, open, ...)                                                            \
-  template <>                                                                                      \
-  struct engine::meta::Codec<E> {                                                                  \
-    static constexpr std::array kNames{__VA_ARGS__};                                               \
-    using Names = NamedEnumCodec<E, kNames.size(), open>;                                          \
-    static Json write(E v, WriteContext&) { return Names::write(v, kNames); }                      \
-    static void read(E& v, const Json& j, ReadContext& ctx) { Names::read(v, j, ctx, kNames); }    \
+#define ENGINE_ENUM_CODEC(E, open, ...)                                                         \
+  template <>                                                                                   \
+  struct engine::meta::Codec<E> {                                                               \
+    static constexpr std::array kNames{__VA_ARGS__};                                            \
+    using Names = NamedEnumCodec<E, kNames.size(), open>;                                       \
+    static Json write(E v, WriteContext&) { return Names::write(v, kNames); }                   \
+    static void read(E& v, const Json& j, ReadContext& ctx) { Names::read(v, j, ctx, kNames); } \
   }

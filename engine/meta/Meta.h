@@ -92,7 +92,9 @@ template <class T>
 class TypeBuilder;
 
 template <class T>
-concept Described = requires(TypeBuilder<T>& b) { T::describe(b); };
+concept Described = requires(TypeBuilder<T>& b) {
+  T::describe(b);
+};
 
 template <class T>
 const TypeInfo& typeOf();
@@ -167,7 +169,9 @@ class TypeBuilder {
         auto set = m.set;
         auto write = m.write;
         auto read = m.read;
-        auto up = [](const void* p) { return static_cast<const void*>(static_cast<const B*>(static_cast<const T*>(p))); };
+        auto up = [](const void* p) {
+          return static_cast<const void*>(static_cast<const B*>(static_cast<const T*>(p)));
+        };
         auto upm = [](void* p) { return static_cast<void*>(static_cast<B*>(static_cast<T*>(p))); };
         if (get) copy.get = [get, up](const void* p) { return get(up(p)); };
         if (set) copy.set = [set, upm](void* p, const std::any& v) { set(upm(p), v); };
@@ -192,15 +196,21 @@ class TypeBuilder {
     m.marks = marks;
     m.valueType = typeid(V);
     m.get = [ptr](const void* p) -> std::any {
-      if constexpr (std::is_copy_constructible_v<V>) return static_cast<const T*>(p)->*ptr;
-      else throw std::logic_error("member cannot be copied");
+      if constexpr (std::is_copy_constructible_v<V>)
+        return static_cast<const T*>(p)->*ptr;
+      else
+        throw std::logic_error("member cannot be copied");
     };
     m.set = [ptr](void* p, const std::any& v) {
-      if constexpr (std::is_copy_assignable_v<V>) static_cast<T*>(p)->*ptr = std::any_cast<const V&>(v);
-      else throw std::logic_error("member cannot be assigned");
+      if constexpr (std::is_copy_assignable_v<V>)
+        static_cast<T*>(p)->*ptr = std::any_cast<const V&>(v);
+      else
+        throw std::logic_error("member cannot be assigned");
     };
     if constexpr (HasCodec<V>) {
-      m.write = [ptr](const void* p, WriteContext& c) { return Json(Codec<V>::write(static_cast<const T*>(p)->*ptr, c)); };
+      m.write = [ptr](const void* p, WriteContext& c) {
+        return Json(Codec<V>::write(static_cast<const T*>(p)->*ptr, c));
+      };
       m.read = [ptr](void* p, const Json& j, ReadContext& c) { Codec<V>::read(static_cast<T*>(p)->*ptr, j, c); };
     } else {
       m.marks.serialized = false;
@@ -239,7 +249,9 @@ class TypeBuilder {
     if constexpr (std::is_same_v<Set, std::nullptr_t>) {
       m.writable = false;
     } else {
-      m.set = [setter](void* p, const std::any& v) { std::invoke(setter, *static_cast<T*>(p), std::any_cast<const V&>(v)); };
+      m.set = [setter](void* p, const std::any& v) {
+        std::invoke(setter, *static_cast<T*>(p), std::any_cast<const V&>(v));
+      };
     }
     info_.members.push_back(std::move(m));
     return *this;
@@ -290,8 +302,8 @@ template <class T>
 const TypeInfo& registerType(std::string_view fullName) {
   if (const TypeInfo* t = detail::lookupCpp(typeid(T))) {
     if (t->fullName != fullName)
-      throw std::logic_error("type " + detail::cppName(typeid(T)) + " is registered as " + t->fullName +
-                             ", not " + std::string(fullName));
+      throw std::logic_error("type " + detail::cppName(typeid(T)) + " is registered as " + t->fullName + ", not " +
+                             std::string(fullName));
     return *t;
   }
   return *detail::addType(detail::build<T>(fullName));

@@ -104,4 +104,3 @@ void BoxCollider2D::describe(meta::TypeBuilder<BoxCollider2D>& t) {
 }
 
 }  // namespace engine
-

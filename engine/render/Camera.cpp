@@ -69,4 +69,3 @@ void Camera::describe(meta::TypeBuilder<Camera>& t) {
 }
 
 }  // namespace engine
-

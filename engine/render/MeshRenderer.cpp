@@ -17,4 +17,3 @@ void MeshRenderer::describe(meta::TypeBuilder<MeshRenderer>& t) {
 }
 
 }  // namespace engine
-

@@ -104,4 +104,3 @@ void ParticleEffect::describe(meta::TypeBuilder<ParticleEffect>& t) {
 }
 
 }  // namespace engine
-

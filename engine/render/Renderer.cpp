@@ -57,4 +57,3 @@ void Renderables::add(Camera& c) {
 void Renderables::remove(Camera& c) { std::erase(cameras_, &c); }
 
 }  // namespace engine
-

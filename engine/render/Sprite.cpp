@@ -51,7 +51,8 @@ std::shared_ptr<Sprite> Sprite::loadAsset(const Json& request, const std::filesy
   if (floats("pivot", 2, p)) pivot = {p[0], p[1]};
   float ppu = 100;
   if (request.contains("pixelsPerUnit")) {
-    if (!request["pixelsPerUnit"].is_number()) throw std::runtime_error("sprite option 'pixelsPerUnit' must be a number");
+    if (!request["pixelsPerUnit"].is_number())
+      throw std::runtime_error("sprite option 'pixelsPerUnit' must be a number");
     ppu = request["pixelsPerUnit"].get<float>();
   }
   auto texture = Assets::load<Texture>(request.at("asset").get<std::string>());

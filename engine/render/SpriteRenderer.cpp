@@ -23,4 +23,3 @@ void SpriteRenderer::describe(meta::TypeBuilder<SpriteRenderer>& t) {
 }
 
 }  // namespace engine
-

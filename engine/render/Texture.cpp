@@ -240,8 +240,10 @@ void Texture::savePng(const std::filesystem::path& file) const {
   for (size_t done = 0; !err && done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) err = n < 0 ? errno : EIO;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      err = n < 0 ? errno : EIO;
+    else
+      done += static_cast<size_t>(n);
   }
   struct stat st {};
   // A regular file is flushed so that "written" means on disk; a device or pipe has no flush.

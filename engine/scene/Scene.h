@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-
 namespace engine {
 
 class SceneObject;
@@ -12,8 +11,8 @@ class SceneObject;
 class Scene {
  public:
   std::string name;
-  std::string path;     // relative to the assets folder; empty for made-up scenes
-  int buildIndex = -1;  // -1 when not in the build list
+  std::string path;         // relative to the assets folder; empty for made-up scenes
+  int buildIndex = -1;      // -1 when not in the build list
   bool persistent = false;  // the scene of persistent objects, never unloaded
   [[nodiscard]] const std::vector<SceneObject*>& roots() const { return roots_; }
 

@@ -15,8 +15,8 @@ namespace {
 constexpr int kMaxDepth = 64;  // deeper trees are bad data, not a reason to exhaust the stack
 
 const std::vector<std::string>& objectKeys() {
-  static const std::vector<std::string> keys = {"id", "name", "active", "tag", "layer", "position", "rotation",
-                                                "euler", "scale", "template", "components", "children"};
+  static const std::vector<std::string> keys = {"id",       "name",  "active", "tag",      "layer",      "position",
+                                                "rotation", "euler", "scale",  "template", "components", "children"};
   return keys;
 }
 }  // namespace
@@ -80,10 +80,11 @@ void SceneBuilder::parse(Json objects) {
 
 void SceneBuilder::flatten(const Json& descIn, int parent, const std::string& scope, int depth) {
   if (depth > kMaxDepth) fail("", "", "objects nested too deeply");
-  if (!descIn.is_object()) fail("", "", std::string("an object description must be a JSON object, found ") + descIn.type_name());
+  if (!descIn.is_object())
+    fail("", "", std::string("an object description must be a JSON object, found ") + descIn.type_name());
   Json desc = descIn;
   std::string label = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>()
-                      : desc.contains("id") && desc["id"].is_string() ? desc["id"].get<std::string>()
+                      : desc.contains("id") && desc["id"].is_string()   ? desc["id"].get<std::string>()
                                                                         : "#" + std::to_string(entries_.size());
   for (auto it = desc.begin(); it != desc.end(); ++it)
     if (std::find(objectKeys().begin(), objectKeys().end(), it.key()) == objectKeys().end())

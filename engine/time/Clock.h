@@ -23,9 +23,7 @@ class SimulatedClock final : public Clock {
 
 class SteadyClock final : public Clock {
  public:
-  double now() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
+  double now() override { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

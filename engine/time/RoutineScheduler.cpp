@@ -221,8 +221,10 @@ void RoutineScheduler::resumeDue(double scaledNow, double realNow, uint64_t fram
       r = find(h);  // the poll may have started routines
       if (!r) continue;
     }
-    if (keep) custom_.push_back(h);
-    else resume(h.slot);
+    if (keep)
+      custom_.push_back(h);
+    else
+      resume(h.slot);
   }
 }
 

@@ -78,4 +78,3 @@ void Button::describe(meta::TypeBuilder<Button>& t) {
 }
 
 }  // namespace engine::ui
-

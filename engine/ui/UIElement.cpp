@@ -48,4 +48,3 @@ void UIElement::describe(meta::TypeBuilder<UIElement>& t) {
 void Graphic::describe(meta::TypeBuilder<Graphic>& t) { t.base<UIElement>().field("color", &Graphic::color); }
 
 }  // namespace engine::ui
-

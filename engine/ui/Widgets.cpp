@@ -84,4 +84,3 @@ void Slider::describe(meta::TypeBuilder<Slider>& t) {
 }
 
 }  // namespace engine::ui
-

@@ -25,9 +25,7 @@
 
 namespace tamble::testing {
 
-inline void forgetProcessState() {
-  engine::resetProcessState();
-}
+inline void forgetProcessState() { engine::resetProcessState(); }
 
 class AppTest : public WorldTest {
  protected:

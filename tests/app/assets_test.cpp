@@ -61,7 +61,8 @@ std::vector<Named> everyNamedType() {
   std::vector<Named> out;
   for (const char* folder : {"scenes", "templates"})
     for (const std::string& f : jsonFiles(folder)) componentTypes(readJson(f), f, out);
-  for (const std::string& f : jsonFiles("Resources")) out.push_back({f, readJson(f).at("type").get<std::string>(), false});
+  for (const std::string& f : jsonFiles("Resources"))
+    out.push_back({f, readJson(f).at("type").get<std::string>(), false});
   return out;
 }
 

@@ -32,9 +32,7 @@ class LaunchTest : public AppTest {
     world.reset();
     forgetServices();
   }
-  static void forgetServices() {
-    engine::resetProcessState();
-  }
+  static void forgetServices() { engine::resetProcessState(); }
   /// As the program starts: the build list, its first scene.
   void launch() { backends::startWorld(*world, {}); }
   void secondLaunch() {

@@ -5,9 +5,9 @@
 #include "Ovaro/Ads/Monetization.h"
 #include "Ovaro/Audio/AudioInitiator.h"
 #include "app/LoadingPanel.h"
-#include "engine/ui/Image.h"
 #include "app/SceneManager.h"
 #include "engine/core/ProcessState.h"
+#include "engine/ui/Image.h"
 #include "sdk/admob/AdMob.h"
 #include "sdk/adservice/AdService.h"
 #include "tests/app/AppTest.h"
@@ -62,9 +62,7 @@ class MoverTest : public AppTest {
     world.reset();
     resetAds();
   }
-  static void resetAds() {
-    engine::resetProcessState();
-  }
+  static void resetAds() { engine::resetProcessState(); }
   LoadingPanel& panel() { return *find("Loading Panel")->get<LoadingPanel>(); }
   std::string active() { return world->activeScene().name; }
   size_t adsShown() const {

@@ -17,8 +17,8 @@
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
-#include "engine/scene/Template.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/scene/Template.h"
 #include "game/GameControllerTamble.h"
 #include "game/NoteTamble.h"
 #include "game/Runs.h"
@@ -55,9 +55,7 @@ class GameTest : public WorldTest {
     freshProcess();
   }
   /// The framework's process-wide slots as a fresh process has them.
-  static void freshProcess() {
-    engine::resetProcessState();
-  }
+  static void freshProcess() { engine::resetProcessState(); }
 
   GameControllerTamble& game() { return *GameControllerTamble::Instance; }
   UIControllerTamble& ui() { return *UIControllerTamble::Instance; }

@@ -102,8 +102,8 @@ TEST_F(PauseTest, TheLossOfFocusOpensTheSameMenuWhichStaysWhenTheFocusComesBack)
 TEST_F(PauseTest, ThePauseAndARewardedVideoEndOnlyThemselvesInBothOrders) {
   struct Case {
     const char* name;
-    bool adFirst;       // the video pays out before the menu opens
-    bool adClosesFirst; // the video closes before the countdown is over
+    bool adFirst;        // the video pays out before the menu opens
+    bool adClosesFirst;  // the video closes before the countdown is over
   } cases[] = {{"pause, video pays, video closes, resume", false, true},
                {"pause, video pays, resume, video closes", false, false},
                {"video pays, pause, video closes, resume", true, true},

@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "engine/app/Application.h"
+#include "engine/ui/EventSystem.h"
 #include "game/ProgressTamble.h"
 #include "game/ResultsTamble.h"
-#include "engine/ui/EventSystem.h"
 #include "game/SettingsPanelTamble.h"
 #include "game/SettingsTamble.h"
 #include "tests/game/GameFixture.h"
@@ -109,8 +109,8 @@ TEST_F(ProgressTest, BestsKeepTheHighestOfEachFigureAndMarkOnlyARealImprovement)
     int score, combo;
     float accuracy;
     bool newBest;
-  } cases[] = {{0, 0, 0.0f, false}, {500, 4, 0.8f, true}, {400, 9, 0.95f, false}, {500, 1, 0.1f, false},
-               {501, 2, 0.5f, true}};
+  } cases[] = {
+      {0, 0, 0.0f, false}, {500, 4, 0.8f, true}, {400, 9, 0.95f, false}, {500, 1, 0.1f, false}, {501, 2, 0.5f, true}};
   for (const Case& c : cases) {
     WeekResultTamble r;
     r.week = 2;

@@ -22,8 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tamble::testing::TempDir;
 using tamble::testing::slurp;
+using tamble::testing::TempDir;
 
 struct Outcome {
   int rc = -1;
@@ -40,7 +40,8 @@ Outcome tamble(std::vector<std::string> args, const fs::path& assets = fs::path(
     setenv("TAMBLE_ASSETS", assets.c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+        e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(o, 1);
     dup2(e, 2);
     std::vector<char*> argv;
@@ -74,8 +75,10 @@ class Assets {
     const fs::path real = fs::path(TAMBLE_SOURCE_DIR) / "assets";
     for (const auto& e : fs::recursive_directory_iterator(real)) {
       const fs::path to = dir.path() / fs::relative(e.path(), real);
-      if (e.is_directory()) fs::create_directories(to);
-      else fs::create_symlink(e.path(), to);
+      if (e.is_directory())
+        fs::create_directories(to);
+      else
+        fs::create_symlink(e.path(), to);
     }
     fs::remove(dir.path() / rel);
     std::ofstream(dir.path() / rel, std::ios::binary) << bytes;
@@ -110,7 +113,9 @@ TEST(CommandLine, ValuesARunCannotUseAreRefused) {
       {"an empty data folder", {"--headless", "--data-dir", ""}, 2, "--data-dir needs a folder name"},
       {"a pref that is not UTF-8", {"--headless", "--data-dir", d, "--pref", "K\xff=1"}, 2, "must be UTF-8"},
       {"a pref value that is not UTF-8", {"--headless", "--data-dir", d, "--pref", "K=\xc3\x28"}, 2, "must be UTF-8"},
-      {"an integer past 32 bits", {"--headless", "--data-dir", d, "--pref", "Is_Show_Ads=4294967296"}, 2,
+      {"an integer past 32 bits",
+       {"--headless", "--data-dir", d, "--pref", "Is_Show_Ads=4294967296"},
+       2,
        "an integer preference holds -2147483648 to 2147483647"},
       {"NaN float", {"--headless", "--data-dir", d, "--pref", "F=nan"}, 2, "finite number"},
       {"a float past a float", {"--headless", "--data-dir", d, "--pref", "F=1e40"}, 2, "beyond what a float"},
@@ -152,18 +157,27 @@ TEST(CommandLine, BadDataEndsTheRunNamingTheFile) {
     const char* rel;
     std::string bytes;
     const char* says;
+    bool fifo = false;  // the file is replaced by a FIFO that nothing writes
   } cases[] = {
       {"a component type as a configuration asset", "Resources/Device.json", R"({"type": "Transform"})",
        "Resources/Device.json"},
       {"another asset's type", "Resources/Device.json", R"({"type": "Ovaro.Audio"})", "expected a 'Ovaro.Device'"},
       {"a garbage note sprite", "sprites/note_left.png", "not a PNG at all", "sprites/note_left.png"},
       {"an empty note sprite", "sprites/note_left.png", "", "sprites/note_left.png"},
+      {"a garbage lane cue", "sounds/left.wav", "not a WAV at all", "left.wav"},
+      {"a FIFO in place of a lane cue", "sounds/left.wav", "", "left.wav", true},
+      {"a FIFO in place of a note sprite", "sprites/note_left.png", "", "sprites/note_left.png", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Assets assets(c.rel, c.bytes);
+    if (c.fifo) {
+      fs::remove(assets.path() / c.rel);
+      ASSERT_EQ(mkfifo((assets.path() / c.rel).c_str(), 0600), 0);
+    }
     TempDir data;
-    Outcome r = tamble({"--headless", "--autoplay", "--seconds", "30", "--data-dir", data.path().string()}, assets.path());
+    Outcome r =
+        tamble({"--headless", "--autoplay", "--seconds", "30", "--data-dir", data.path().string()}, assets.path());
     EXPECT_EQ(r.rc, 3) << r.err;
     EXPECT_NE(r.err.find("bad data"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;

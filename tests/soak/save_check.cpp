@@ -86,9 +86,12 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    if (ext == ".corrupt") why = "the reader moved it aside as unreadable";
-    else if (name.front() != '(' || name.find(')') == std::string::npos) why = "not a save file name";
-    else why = check(entry.path(), name.substr(1, name.find(')') - 1), hash);
+    if (ext == ".corrupt")
+      why = "the reader moved it aside as unreadable";
+    else if (name.front() != '(' || name.find(')') == std::string::npos)
+      why = "not a save file name";
+    else
+      why = check(entry.path(), name.substr(1, name.find(')') - 1), hash);
     ++files;
     if (why.empty()) {
       std::printf("ok %s %ju %zx\n", name.c_str(), static_cast<uintmax_t>(entry.file_size()), hash);

@@ -26,9 +26,7 @@ class AdsTest : public AdWorld {
     resetAds();
     engine::ResourceLoader::clear();
   }
-  static void resetAds() {
-    engine::resetProcessState();
-  }
+  static void resetAds() { engine::resetProcessState(); }
 
   /// Fresh static slots and fresh records, for a case of a table.
   void fresh() {

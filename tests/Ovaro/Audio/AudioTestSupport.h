@@ -29,9 +29,7 @@ class AudioTest : public WorldTest {
   }
   ~AudioTest() override { forgetProcessState(); }
 
-  static void forgetProcessState() {
-    engine::resetProcessState();
-  }
+  static void forgetProcessState() { engine::resetProcessState(); }
   void attachDevice() {
     device = world->service<engine::AudioSystem>().headless();
     device->setCapture(true);

@@ -60,7 +60,8 @@ TEST_F(DelegateTest, QueueScheduleAsksEveryFrameThenQueuesThenWaitsScaledTime) {
 
 TEST_F(DelegateTest, QueueScheduleWithAFalsePredicateQueuesAtOnceAndSkipsEmptyCallbacks) {
   bool queued = false;
-  Ovaro::Delegate::QueueSchedule(host, 0, nullptr, [&] { queued = true; }, [] { return false; });
+  Ovaro::Delegate::QueueSchedule(
+      host, 0, nullptr, [&] { queued = true; }, [] { return false; });
   EXPECT_TRUE(queued);
   run(0.1);
   EXPECT_THROW(Ovaro::Delegate::QueueSchedule(host, 0, nullptr, nullptr, nullptr), std::invalid_argument);

@@ -20,8 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tamble::testing::TempDir;
 using tamble::testing::slurp;
+using tamble::testing::TempDir;
 
 // Writes at most three bytes per call.
 class ShortWrites : public Ovaro::FileSystem {

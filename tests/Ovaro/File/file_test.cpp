@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "Ovaro/File/AtomicFile.h"
 #include "Ovaro/File/File.h"
@@ -24,9 +24,9 @@ namespace {
 
 using engine::LogLevel;
 using tamble::testing::FileTest;
+using tamble::testing::kVectorSettings;
 using tamble::testing::Progress;
 using tamble::testing::Sample;
-using tamble::testing::kVectorSettings;
 
 const char* kProgress = "(Progress).ea";
 const char* kDefaults = R"({"gold":5,"speed":0.1,"name":"Ann"})";
@@ -113,8 +113,10 @@ TEST_F(FileTest, AFifoOrADeviceInPlaceOfASaveFileIsUnreadable) {
     log->clear();
     std::filesystem::remove(pathOf(kProgress));
     std::filesystem::remove(pathOf(kProgress) + ".corrupt");
-    if (std::string(what) == "fifo") ASSERT_EQ(mkfifo(pathOf(kProgress).c_str(), 0600), 0);
-    else std::filesystem::create_symlink("/dev/zero", pathOf(kProgress));
+    if (std::string(what) == "fifo")
+      ASSERT_EQ(mkfifo(pathOf(kProgress).c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink("/dev/zero", pathOf(kProgress));
     EXPECT_EQ(Progress::instance().gold, 5);
     EXPECT_EQ(read(kProgress), kDefaults);
     auto errors = lines(LogLevel::Error);
@@ -367,7 +369,9 @@ TEST_F(FileTest, AFailedWriteWithNoOldFileDoesNotClaimOneWasKept) {
 // root, for whom permissions never refuse).
 class ReadOnlyFolder : public Ovaro::FileSystem {
  public:
-  std::error_code checkFolder(const std::string&) override { return std::make_error_code(std::errc::permission_denied); }
+  std::error_code checkFolder(const std::string&) override {
+    return std::make_error_code(std::errc::permission_denied);
+  }
   std::error_code open(const std::string&, int&) override { return std::make_error_code(std::errc::permission_denied); }
 };
 

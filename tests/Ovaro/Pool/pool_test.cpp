@@ -53,9 +53,7 @@ class PoolTest : public WorldTest {
     resetStatics();
     ResourceLoader::clear();
   }
-  static void resetStatics() {
-    engine::resetProcessState();
-  }
+  static void resetStatics() { engine::resetProcessState(); }
 
   /// Publishes a pool table made in code as the Pool asset.
   Pool& table(std::vector<PoolInfo> rows) {
@@ -215,14 +213,24 @@ TEST_F(PoolTest, EveryTakeHandsOutTheCopyTheScanForTheFirstInactiveOnePicks) {
     SCOPED_TRACE(testing::Message() << "step " << step);
     SceneObject& some = *eggs[rng() % eggs.size()];
     switch (rng() % 9) {
-      case 0: some.setActive(false); break;  // its owner puts it back
-      case 1: some.setActive(true); break;   // taken out by hand
-      case 2: Pool::CollectPool<Probe>(PoolList::FloatingEgg, 5, [](Probe&) { return false; }); break;
+      case 0:
+        some.setActive(false);
+        break;  // its owner puts it back
+      case 1:
+        some.setActive(true);
+        break;  // taken out by hand
+      case 2:
+        Pool::CollectPool<Probe>(PoolList::FloatingEgg, 5, [](Probe&) { return false; });
+        break;
       case 3:
         if (step % 50 == 3) Pool::DisableAll();
         break;
-      case 4: some.transform().setParent(rng() % 2 ? &holder.transform() : nullptr); break;
-      case 5: Pool::GetPool<Probe>(PoolList::DragonBullet, true); break;
+      case 4:
+        some.transform().setParent(rng() % 2 ? &holder.transform() : nullptr);
+        break;
+      case 5:
+        Pool::GetPool<Probe>(PoolList::DragonBullet, true);
+        break;
       default: {
         SceneObject* expected = scanPick();
         bool active = rng() % 4 != 0;
@@ -497,4 +505,3 @@ TEST_F(PoolTest, TheShippedTableFeedsEveryPoolFromARealTemplate) {
 }
 
 }  // namespace
-

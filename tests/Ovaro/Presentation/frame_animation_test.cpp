@@ -43,9 +43,7 @@ std::vector<std::shared_ptr<Sprite>> sprites(int n) {
 
 class FrameAnimationTest : public WorldTest {
  protected:
-  FrameAnimationTest() {
-    engine::meta::registerType<Journaled>("Tests.JournaledAnimation");
-  }
+  FrameAnimationTest() { engine::meta::registerType<Journaled>("Tests.JournaledAnimation"); }
   /// An animation set up on an inactive object, then enabled. A rate of 1000 frames per second
   /// advances exactly once on every 60 Hz tick (never more than one advance per tick).
   template <class A = Journaled>
@@ -227,4 +225,3 @@ TEST_F(FrameAnimationTest, EachVariantShowsTheFrameOnItsOwnDisplay) {
 }
 
 }  // namespace
-

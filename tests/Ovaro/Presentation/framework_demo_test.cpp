@@ -46,9 +46,7 @@ class FrameworkDemoTest : public WorldTest {
     ResourceLoader::clear();
     Assets::clearCache();
   }
-  static void resetStatics() {
-    engine::resetProcessState();
-  }
+  static void resetStatics() { engine::resetProcessState(); }
   void onLine(const Json& line) {
     if (line.value("event", "") != "demo.button") return;
     buttonSteps.push_back(line.value("step", ""));

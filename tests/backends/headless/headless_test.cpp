@@ -10,8 +10,8 @@
 #include "backends/headless/Headless.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
-#include "engine/meta/Meta.h"
 #include "engine/core/World.h"
+#include "engine/meta/Meta.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -21,7 +21,6 @@ class QuitProbe : public engine::Behaviour {
  protected:
   void onAppQuit() override { ++g_quits; }
 };
-
 
 class HeadlessRunTest : public tamble::testing::WorldTest {
  protected:

@@ -37,8 +37,10 @@ TEST(RunOptions, NaNInfinityAndValuesPastARunAreRefused) {
     SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.value));
     backends::RunOptions o;
     c.set(o, c.value);
-    if (c.ok) EXPECT_NO_THROW(backends::checkRunOptions(o));
-    else EXPECT_THROW(backends::checkRunOptions(o), UsageError);
+    if (c.ok)
+      EXPECT_NO_THROW(backends::checkRunOptions(o));
+    else
+      EXPECT_THROW(backends::checkRunOptions(o), UsageError);
   }
 }
 

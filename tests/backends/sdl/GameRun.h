@@ -11,8 +11,6 @@
 
 namespace tamble::testing {
 
-inline void forgetGameState() {
-  engine::resetProcessState();
-}
+inline void forgetGameState() { engine::resetProcessState(); }
 
 }  // namespace tamble::testing

@@ -233,7 +233,6 @@ TEST(AudioMixer, RendersOnItsOwnThreadWhileTheMainThreadRequests) {
   EXPECT_TRUE(finite);
 }
 
-
 TEST(AudioMixer, LoudSumsLeaveAtFullScale) {
   AudioMixer m(kRate);
   AudioChannel up = m.openChannel(), down = m.openChannel();
@@ -241,7 +240,7 @@ TEST(AudioMixer, LoudSumsLeaveAtFullScale) {
   for (int i = 0; i < 3; ++i) m.playOneShot(up, level(0.5f, 0.1), 1, 128);
   for (int i = 0; i < 3; ++i) m.playOneShot(down, level(-0.5f, 0.1), 1, 128);
   Mix out = render(m, 1024);
-  EXPECT_EQ(out.left(kSettled), 0.0f);  // +1.5 and -1.5 cancel before the clamp
+  EXPECT_EQ(out.left(kSettled), 0.0f);   // +1.5 and -1.5 cancel before the clamp
   EXPECT_EQ(out.right(kSettled), 1.0f);  // only the rising three reach the right side
 }
 

@@ -48,7 +48,8 @@ TEST_F(CommittedSounds, TheWeeksTracksAreTheGeneratorsOutputAndLoopWithoutASeam)
     ASSERT_EQ(clip->frames(), made.samples.size()) << "run tools/make_sounds again";
     int worst = 0;
     for (size_t i = 0; i < made.samples.size(); ++i)
-      worst = std::max(worst, std::abs(static_cast<int>(std::lround(clip->samples()[i] * 128.0f)) + 128 - made.samples[i]));
+      worst =
+          std::max(worst, std::abs(static_cast<int>(std::lround(clip->samples()[i] * 128.0f)) + 128 - made.samples[i]));
     EXPECT_LE(worst, 1) << "run tools/make_sounds again";
     EXPECT_NEAR(clip->length(), made.bars * 4 * 60.0 / made.bpm, 1.0 / tools::music::kRate) << "whole bars";
     // The seam: the step from the last sample to the first is no larger than the steps around it.

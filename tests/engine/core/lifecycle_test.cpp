@@ -132,8 +132,8 @@ TEST_F(LifecycleTest, DisabledComponentDoesNotTickAndReEnablingResumesWithoutANe
   frames(1);
   r.setEnabled(true);
   frames(1);
-  EXPECT_EQ(take(), (std::vector<std::string>{"o.wake", "o.enable", "o.start", "o.tick", "o.disable", "o.enable",
-                                              "o.tick"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"o.wake", "o.enable", "o.start", "o.tick", "o.disable", "o.enable", "o.tick"}));
 }
 
 TEST_F(LifecycleTest, ReparentingUnderAnInactiveParentDisables) {

@@ -195,11 +195,21 @@ TEST_F(RaycastTest, TheTreeSeesEveryMoveWhileRefreshingOnlyWhatMoved) {
     Transform& b = boxes[rng() % boxes.size()]->transform();
     Transform& p = *parents[rng() % parents.size()];
     switch (round % 5) {
-      case 0: b.setPosition(b.position() + Vector3{step(rng), step(rng), 0}); break;
-      case 1: p.setLocalPosition(p.localPosition() + Vector3{step(rng), step(rng), 0}); break;
-      case 2: p.setLocalScale({scale(rng), scale(rng), 1}); break;
-      case 3: b.setParent(rng() % 2 ? &p : nullptr); break;
-      case 4: p.setLocalRotation(Quaternion::fromEulerDegrees({0, 0, step(rng) * 20})); break;
+      case 0:
+        b.setPosition(b.position() + Vector3{step(rng), step(rng), 0});
+        break;
+      case 1:
+        p.setLocalPosition(p.localPosition() + Vector3{step(rng), step(rng), 0});
+        break;
+      case 2:
+        p.setLocalScale({scale(rng), scale(rng), 1});
+        break;
+      case 3:
+        b.setParent(rng() % 2 ? &p : nullptr);
+        break;
+      case 4:
+        p.setLocalRotation(Quaternion::fromEulerDegrees({0, 0, step(rng) * 20}));
+        break;
     }
     for (int k = 0; k < 3; ++k) {
       Vector2 o{pos(rng), pos(rng)};

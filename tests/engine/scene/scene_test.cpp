@@ -260,9 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"wrongType",
                 R"({"objects": [{"name": "X", "components": [{"type": "Tests.Probe", "fields": {"count": "3"}}]}]})",
                 "field 'Tests.Probe.count': expected an integer, found string"},
-        BadCase{"dangling",
-                R"({"objects": [{"name": "X", "components": [{"type": "Tests.Probe", "fields": {"other": {"ref": "ghost"}}}]}]})",
-                "dangling reference to 'ghost'"},
+        BadCase{
+            "dangling",
+            R"({"objects": [{"name": "X", "components": [{"type": "Tests.Probe", "fields": {"other": {"ref": "ghost"}}}]}]})",
+            "dangling reference to 'ghost'"},
         BadCase{"duplicateId", R"({"objects": [{"id": "a", "name": "X"}, {"id": "a", "name": "Y"}]})",
                 "duplicate id 'a'"},
         BadCase{"unknownKey", R"({"objects": [{"name": "X", "postion": [0, 0, 0]}]})", "field 'postion'"},
@@ -272,9 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "may not leave the assets folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SceneTest, MissingSceneIsAnErrorNotACrash) {
-  EXPECT_THROW(world->loadSceneNow("Nowhere"), DataError);
-}
+TEST_F(SceneTest, MissingSceneIsAnErrorNotACrash) { EXPECT_THROW(world->loadSceneNow("Nowhere"), DataError); }
 
 TEST_F(SceneTest, ConfigurationAssetsLoadByNameOnceAndAMissingOneIsEmpty) {
   write("Resources/Settings.json", R"({"type": "Tests.Settings", "fields": {"level": 4}})");
@@ -317,9 +316,9 @@ TEST_F(SceneTest, AFolderInPlaceOfAJsonFileIsCalledAFolder) {
   std::filesystem::create_directories(assets.path() / "scenes/Dir.json");
   std::filesystem::create_directories(assets.path() / "templates/Dir.json");
   write("scenes/Uses.json", R"({"objects": [{"name": "X", "template": "templates/Dir.json"}]})");
-  for (auto load : std::initializer_list<std::function<void()>>{
-           [] { ResourceLoader::load<Settings>("Settings"); }, [&] { world->loadSceneNow("Dir"); },
-           [&] { world->loadSceneNow("Uses"); }}) {
+  for (auto load : std::initializer_list<std::function<void()>>{[] { ResourceLoader::load<Settings>("Settings"); },
+                                                                [&] { world->loadSceneNow("Dir"); },
+                                                                [&] { world->loadSceneNow("Uses"); }}) {
     try {
       load();
       ADD_FAILURE() << "loaded";

@@ -294,4 +294,3 @@ TEST_F(EventSystemTest, ClickListenersBoundInSceneData) {
 }
 
 }  // namespace
-

@@ -35,9 +35,7 @@ class AdWorld : public WorldTest {
     engine::Transcript::setSink(nullptr);
     resetSdks();
   }
-  static void resetSdks() {
-    engine::resetProcessState();
-  }
+  static void resetSdks() { engine::resetProcessState(); }
 
   adservice::AdService& service() { return adservice::AdService::get(); }
 
