@@ -65,12 +65,16 @@ uint32_t bigEndian(const uint8_t* p) {
 
 bool validDepth(uint8_t colourType, uint8_t depth) {
   switch (colourType) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 0:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
     case 2:
     case 4:
-    case 6: return depth == 8 || depth == 16;
-    default: return false;
+    case 6:
+      return depth == 8 || depth == 16;
+    default:
+      return false;
   }
 }
 
@@ -83,17 +87,20 @@ struct PngSize {
 PngSize checkPngStructure(const uint8_t* data, size_t size) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (size == 0) throw std::runtime_error("not a readable PNG: no data");
-  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) throw std::runtime_error("not a readable PNG: no PNG signature");
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
+    throw std::runtime_error("not a readable PNG: no PNG signature");
   PngSize dims{0, 0};
   bool palette = false, sawPalette = false, sawData = false;
   for (size_t at = 8;;) {
-    if (size - at < 12) throw std::runtime_error("not a readable PNG: the file ends inside a chunk, before its end chunk");
+    if (size - at < 12)
+      throw std::runtime_error("not a readable PNG: the file ends inside a chunk, before its end chunk");
     const uint32_t length = bigEndian(data + at);
     const uint8_t* type = data + at + 4;
     if (length > 0x7fffffffu || length > size - at - 12)
       throw std::runtime_error("not a readable PNG: a chunk is longer than the file");
     for (int i = 0; i < 4; ++i)
-      if ((type[i] | 0x20) < 'a' || (type[i] | 0x20) > 'z') throw std::runtime_error("not a readable PNG: a chunk type is not four letters");
+      if ((type[i] | 0x20) < 'a' || (type[i] | 0x20) > 'z')
+        throw std::runtime_error("not a readable PNG: a chunk type is not four letters");
     const std::string name(reinterpret_cast<const char*>(type), 4);
     if (crc32(type, length + 4) != bigEndian(type + 4 + length))
       throw std::runtime_error("not a readable PNG: the " + name + " chunk's checksum is wrong");
