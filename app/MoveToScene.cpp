@@ -6,6 +6,7 @@
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
 #include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "engine/ui/Button.h"
 

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/physics2d/DebugLines.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"

@@ -4,6 +4,7 @@
 
 #include "engine/app/Input.h"
 #include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"

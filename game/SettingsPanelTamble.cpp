@@ -4,6 +4,7 @@
 
 #include "engine/app/Transcript.h"
 #include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "game/SettingsTamble.h"
 

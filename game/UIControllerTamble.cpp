@@ -5,6 +5,7 @@
 
 #include "Ovaro/Ads/AdAssignment.h"
 #include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"

@@ -7,6 +7,7 @@
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 
 namespace Ovaro {
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/core/ProcessState.h"
 #include "engine/core/SafeFiles.h"
 #include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 
 namespace engine {
 namespace {

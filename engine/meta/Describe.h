@@ -1,32 +1,19 @@
 #pragma once
-// What a file that describes members, or reads and writes them, needs besides Meta.h: the type
-// builder, registration, and the JSON codecs of every value type. Include it in the .cpp that
-// defines a type's `describe` or its module's registerTypes, not in headers.
+// What a file that describes members needs besides Meta.h: the type builder, registration and the
+// codecs of every value type. Include it in the .cpp that defines a type's `describe` or its
+// module's registerTypes, not in headers. It does not include the JSON library: files that build,
+// read or write JSON values themselves include "engine/meta/Json.h".
+#include <any>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
-#include "engine/meta/Json.h"
+#include "engine/meta/Codecs.h"
 #include "engine/meta/Meta.h"
 
 namespace engine::meta {
-
-template <class V>
-concept HasCodec = requires(const V& cv, V& v, const Json& j, ReadContext& r, WriteContext& w) {
-  { Codec<V>::write(cv, w) } -> std::convertible_to<Json>;
-  Codec<V>::read(v, j, r);
-};
-
-template <class T>
-void readRecord(T& value, const Json& j, ReadContext& ctx) {
-  readMembers(typeOf<T>(), &value, j, ctx);
-}
-template <class T>
-Json writeRecord(const T& value, WriteContext& ctx) {
-  return writeMembers(typeOf<T>(), &value, ctx);
-}
 
 // ---- TypeBuilder ---------------------------------------------------------------------------
 
@@ -54,7 +41,7 @@ class TypeBuilder {
         auto upm = [](void* p) { return static_cast<void*>(static_cast<B*>(static_cast<T*>(p))); };
         if (get) copy.get = [get, up](const void* p) { return get(up(p)); };
         if (set) copy.set = [set, upm](void* p, const std::any& v) { set(upm(p), v); };
-        if (write) copy.write = [write, up](const void* p, WriteContext& c) { return write(up(p), c); };
+        if (write) copy.write = [write, up](const void* p, Json& out, WriteContext& c) { write(up(p), out, c); };
         if (read) copy.read = [read, upm](void* p, const Json& j, ReadContext& c) { read(upm(p), j, c); };
       }
       info_.members.push_back(std::move(copy));
@@ -87,8 +74,8 @@ class TypeBuilder {
         throw std::logic_error("member cannot be assigned");
     };
     if constexpr (HasCodec<V>) {
-      m.write = [ptr](const void* p, WriteContext& c) {
-        return Json(Codec<V>::write(static_cast<const T*>(p)->*ptr, c));
+      m.write = [ptr](const void* p, Json& out, WriteContext& c) {
+        Codec<V>::write(static_cast<const T*>(p)->*ptr, out, c);
       };
       m.read = [ptr](void* p, const Json& j, ReadContext& c) { Codec<V>::read(static_cast<T*>(p)->*ptr, j, c); };
     } else {
@@ -182,5 +169,3 @@ const TypeInfo& registerType(std::string_view fullName) {
 }
 
 }  // namespace engine::meta
-
-#include "engine/meta/Codecs.h"

@@ -50,7 +50,7 @@ struct Member {
   std::function<std::any(const void* obj)> get;
   // Throws std::bad_any_cast when the value's type differs, or whatever a setter throws.
   std::function<void(void* obj, const std::any& value)> set;
-  std::function<Json(const void* obj, WriteContext& ctx)> write;
+  std::function<void(const void* obj, Json& out, WriteContext& ctx)> write;
   std::function<void(void* obj, const Json& value, ReadContext& ctx)> read;
 };
 
@@ -101,10 +101,10 @@ concept Described = requires(TypeBuilder<T>& b) {
 template <class T>
 const TypeInfo& typeOf();
 
-// ---- Codecs: one value type to and from JSON (engine/meta/Describe.h defines them) ----------
+// ---- Codecs: one value type to and from JSON (engine/meta/Codecs.h) ---------------------------
 
 template <class V, class Enable = void>
-struct Codec;  // static Json write(const V&, WriteContext&); static void read(V&, const Json&, ReadContext&)
+struct Codec;  // static void write(const V&, Json& out, WriteContext&); static void read(V&, const Json&, ReadContext&)
 
 // ---- Contexts -------------------------------------------------------------------------------
 
@@ -135,6 +135,7 @@ class WriteContext {
 void readMembers(const TypeInfo& type, void* obj, const Json& j, ReadContext& ctx);
 /// Writes every serialised member of `obj`, in declaration order.
 Json writeMembers(const TypeInfo& type, const void* obj, WriteContext& ctx);
+void writeMembers(const TypeInfo& type, const void* obj, Json& out, WriteContext& ctx);
 
 namespace detail {
 std::string shortNameOf(std::string_view fullName);

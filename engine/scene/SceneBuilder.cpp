@@ -322,9 +322,9 @@ Json describeObject(const SceneObject& o, DescribeContext& ctx) {
   if (o.tag() != "Untagged") j["tag"] = o.tag();
   if (o.layer() != 0) j["layer"] = o.layer();
   const Transform& t = o.transform();
-  j["position"] = meta::Codec<Vector3>::write(t.localPosition(), ctx);
-  j["rotation"] = meta::Codec<Quaternion>::write(t.localRotation(), ctx);
-  j["scale"] = meta::Codec<Vector3>::write(t.localScale(), ctx);
+  meta::Codec<Vector3>::write(t.localPosition(), j["position"], ctx);
+  meta::Codec<Quaternion>::write(t.localRotation(), j["rotation"], ctx);
+  meta::Codec<Vector3>::write(t.localScale(), j["scale"], ctx);
   Json comps = Json::array();
   for (const auto& c : o.components()) {
     if (dynamic_cast<const Transform*>(c.get())) continue;

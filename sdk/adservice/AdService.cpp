@@ -6,6 +6,7 @@
 #include "engine/app/Transcript.h"
 #include "engine/core/ProcessState.h"
 #include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 
 namespace adservice {
 namespace {

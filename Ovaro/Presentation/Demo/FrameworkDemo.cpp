@@ -11,6 +11,7 @@
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
 #include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 
 namespace Ovaro::Demo {

@@ -12,6 +12,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
 #include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/scene/Template.h"
 #include "tests/support/World.h"
 
