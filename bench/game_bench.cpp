@@ -2,11 +2,13 @@
 // baseline is the simulated time itself), and the median cost of one gameplay frame with every lane
 // busy, against an idle frame of the same scene at home measured in the same run.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -14,6 +16,7 @@
 #include "engine/app/Random.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
@@ -24,19 +27,44 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
-// A headless world on the gameplay scene, as the program makes it.
-std::unique_ptr<engine::World> gameWorld() {
-  static const bool ready = [] {
-    engine::Assets::setRoot(std::filesystem::path(TAMBLE_SOURCE_DIR) / "assets");
-    auto dir = std::filesystem::temp_directory_path() / "tamble-game-bench";
-    std::filesystem::create_directories(dir);
-    engine::Application::setPersistentDataPath(dir);
-    engine::PlatformPrefs::reload();
-    engine::DebugLog::clearSinks();
-    return true;
-  }();
-  (void)ready;
+// The game saves its progress durably at the end of every week (about 30 times in ten minutes), and
+// each save waits for the disk to flush. On this kind of machine a flush takes 5 to 15 ms, so on a
+// disk-backed folder the figure would be the disk's; the game's figure keeps its data folder in
+// memory (the same saves, files and threads, with a flush that costs nothing). The disk-backed run
+// is reported beside it, and the saves' own cost is file_bench's.
+fs::path memoryFolder() { return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path(); }
+
+// A data folder of its own for one game, gone when the game is.
+class DataFolder {
+ public:
+  explicit DataFolder(const fs::path& parent)
+      : path_(parent / ("tamble-game-bench-" + std::to_string(::getpid()) + "-" + std::to_string(next_++))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~DataFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  static inline int next_ = 0;
+  fs::path path_;
+};
+
+// A headless world on the home scene, as a fresh launch of the program makes it: no record loaded
+// yet, an empty data folder.
+std::unique_ptr<engine::World> gameWorld(const DataFolder& data) {
+  engine::resetProcessState();
+  engine::Assets::setRoot(fs::path(TAMBLE_SOURCE_DIR) / "assets");
+  engine::Application::setPersistentDataPath(data.path());
+  engine::PlatformPrefs::reload();
+  engine::DebugLog::clearSinks();
   engine::Random::seed(1);
   auto world = std::make_unique<engine::World>();
   world->loadSceneNow("scenes/MHome.json");
@@ -44,22 +72,34 @@ std::unique_ptr<engine::World> gameWorld() {
   return world;
 }
 
-void BM_TenMinutesOfAutoplay(benchmark::State& state) {
+// One game per iteration, each timed alone (set-up and tear-down are not the game's).
+void tenMinutesOfAutoplay(benchmark::State& state, const fs::path& parent) {
   constexpr double kSeconds = 600;
   double wall = 0;
   int weeks = 0;
   for (auto _ : state) {
-    auto world = gameWorld();
+    DataFolder data(parent);
+    auto world = gameWorld(data);
     attachAutoplay(*world, 0.9);
     auto start = Clock::now();
     world->runFor(kSeconds);
-    wall += std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    wall += seconds;
     weeks = world->service<PlayRecord>().weeksBegun;
+    world.reset();
   }
   state.counters["times_real_time"] = kSeconds * static_cast<double>(state.iterations()) / wall;
   state.counters["weeks_played"] = weeks;
 }
-BENCHMARK(BM_TenMinutesOfAutoplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TenMinutesOfAutoplay(benchmark::State& state) { tenMinutesOfAutoplay(state, memoryFolder()); }
+BENCHMARK(BM_TenMinutesOfAutoplay)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+void BM_TenMinutesOfAutoplaySavedToDisk(benchmark::State& state) {
+  tenMinutesOfAutoplay(state, fs::temp_directory_path());
+}
+BENCHMARK(BM_TenMinutesOfAutoplaySavedToDisk)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 double medianFrameSeconds(engine::World& world, int frames) {
   std::vector<double> t(static_cast<size_t>(frames));
@@ -78,13 +118,15 @@ void BM_GameplayFrameWithEveryLaneBusy(benchmark::State& state) {
   size_t notes = 0;
   for (auto _ : state) {
     // The baseline: the same scene idle at home.
-    auto home = gameWorld();
+    DataFolder homeData(memoryFolder());
+    auto home = gameWorld(homeData);
     home->runFrames(60);
     idle = medianFrameSeconds(*home, kFrames);
     home.reset();
 
     // A week that never ends: a note every 3 frames, rising for 3 s, each tapped by the bot.
-    auto world = gameWorld();
+    DataFolder data(memoryFolder());
+    auto world = gameWorld(data);
     GameControllerTamble& game = *GameControllerTamble::Instance;
     game.listWeeks = {{1 << 30, 0.05f, 3.0f}};
     attachAutoplay(*world, 1.0);
@@ -106,7 +148,8 @@ BENCHMARK(BM_GameplayFrameWithEveryLaneBusy)->Unit(benchmark::kMillisecond)->Ite
 // times 100.
 void BM_AutoplayBotFrame(benchmark::State& state) {
   const auto n = static_cast<float>(state.range(0));
-  auto world = gameWorld();
+  DataFolder data(memoryFolder());
+  auto world = gameWorld(data);
   GameControllerTamble& game = *GameControllerTamble::Instance;
   game.listWeeks = {{1 << 30, 0.05f, n * 0.05f}};
   attachAutoplay(*world, 1.0);

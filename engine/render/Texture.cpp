@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -12,17 +13,25 @@
 
 #include "engine/core/SafeFiles.h"
 #include "engine/meta/DataError.h"
+#include "engine/meta/Json.h"
 
 namespace engine {
 namespace {
 
+bool supportedSize(uint64_t w, uint64_t h) {
+  return w > 0 && h > 0 && w <= Texture::kMaxSide && h <= Texture::kMaxSide && w * h <= Texture::kMaxPixels;
+}
+
+std::runtime_error sizeError(uint64_t w, uint64_t h) {
+  return std::runtime_error("PNG image of " + std::to_string(w) + " x " + std::to_string(h) +
+                            " pixels is outside the supported sizes (1 to " + std::to_string(Texture::kMaxSide) +
+                            " a side, " + std::to_string(Texture::kMaxPixels) + " pixels)");
+}
+
 std::shared_ptr<Texture> finishRead(png_image& img) {
-  if (img.width == 0 || img.height == 0 || img.width > Texture::kMaxSide || img.height > Texture::kMaxSide ||
-      static_cast<uint64_t>(img.width) * img.height > Texture::kMaxPixels) {
+  if (!supportedSize(img.width, img.height)) {
     png_image_free(&img);
-    throw std::runtime_error("PNG image of " + std::to_string(img.width) + " x " + std::to_string(img.height) +
-                             " pixels is outside the supported sizes (1 to " + std::to_string(Texture::kMaxSide) +
-                             " a side, " + std::to_string(Texture::kMaxPixels) + " pixels)");
+    throw sizeError(img.width, img.height);
   }
   img.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(img));
@@ -36,11 +45,99 @@ std::shared_ptr<Texture> finishRead(png_image& img) {
   return Texture::fromPixels(w, h, std::move(rgba));
 }
 
+uint32_t crc32(const uint8_t* p, size_t n) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xffffffffu;
+  for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
+  return c ^ 0xffffffffu;
+}
+
+uint32_t bigEndian(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+bool validDepth(uint8_t colourType, uint8_t depth) {
+  switch (colourType) {
+    case 0:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6:
+      return depth == 8 || depth == 16;
+    default:
+      return false;
+  }
+}
+
+struct PngSize {
+  uint32_t width, height;
+};
+
+// What the decoder would refuse before inflating anything, found without inflating: the pixels of a
+// file that passes can still be corrupt inside its compressed data, which decoding reports.
+PngSize checkPngStructure(const uint8_t* data, size_t size) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size == 0) throw std::runtime_error("not a readable PNG: no data");
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
+    throw std::runtime_error("not a readable PNG: no PNG signature");
+  PngSize dims{0, 0};
+  bool palette = false, sawPalette = false, sawData = false;
+  for (size_t at = 8;;) {
+    if (size - at < 12)
+      throw std::runtime_error("not a readable PNG: the file ends inside a chunk, before its end chunk");
+    const uint32_t length = bigEndian(data + at);
+    const uint8_t* type = data + at + 4;
+    if (length > 0x7fffffffu || length > size - at - 12)
+      throw std::runtime_error("not a readable PNG: a chunk is longer than the file");
+    for (int i = 0; i < 4; ++i)
+      if ((type[i] | 0x20) < 'a' || (type[i] | 0x20) > 'z')
+        throw std::runtime_error("not a readable PNG: a chunk type is not four letters");
+    const std::string name(reinterpret_cast<const char*>(type), 4);
+    if (crc32(type, length + 4) != bigEndian(type + 4 + length))
+      throw std::runtime_error("not a readable PNG: the " + name + " chunk's checksum is wrong");
+    const uint8_t* body = type + 4;
+    const bool first = at == 8;
+    at += 12 + length;
+    if (first != (name == "IHDR")) throw std::runtime_error("not a readable PNG: the header chunk is not first");
+    if (name == "IHDR") {
+      if (length != 13) throw std::runtime_error("not a readable PNG: the header chunk is not 13 bytes");
+      dims = {bigEndian(body), bigEndian(body + 4)};
+      if (!supportedSize(dims.width, dims.height)) throw sizeError(dims.width, dims.height);
+      const uint8_t depth = body[8], colourType = body[9];
+      if (!validDepth(colourType, depth) || body[10] != 0 || body[11] != 0 || body[12] > 1)
+        throw std::runtime_error("not a readable PNG: the header's pixel format is not one PNG defines");
+      palette = colourType == 3;
+    } else if (name == "PLTE") {
+      if (sawData || length == 0 || length % 3 != 0 || length > 768)
+        throw std::runtime_error("not a readable PNG: a bad palette chunk");
+      sawPalette = true;
+    } else if (name == "IDAT") {
+      if (palette && !sawPalette) throw std::runtime_error("not a readable PNG: image data before the palette");
+      sawData = true;
+    } else if (name == "IEND") {
+      if (!sawData) throw std::runtime_error("not a readable PNG: no image data");
+      return dims;
+    } else if ((type[0] & 0x20) == 0) {  // an upper-case first letter: a chunk the decoder must know
+      throw std::runtime_error("not a readable PNG: an unknown critical chunk " + name);
+    }
+  }
+}
+
 }  // namespace
 
 Color Texture::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  const uint8_t* p = &pixels()[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
@@ -59,7 +156,33 @@ void Texture::setPixels(std::vector<uint8_t> rgba) {
                                 std::to_string(static_cast<size_t>(width_) * height_ * 4) + " bytes, got " +
                                 std::to_string(rgba.size()));
   pixels_ = std::move(rgba);
+  encoded_.clear();
   ++version_;
+}
+
+std::shared_ptr<Texture> Texture::fromPngDeferred(std::string bytes, std::string name) {
+  const PngSize dims = checkPngStructure(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  auto t = std::make_shared<Texture>();
+  t->width_ = static_cast<int>(dims.width);
+  t->height_ = static_cast<int>(dims.height);
+  t->encoded_ = std::move(bytes);
+  t->name_ = std::move(name);
+  return t;
+}
+
+void Texture::decodeNow() const {
+  std::shared_ptr<Texture> decoded;
+  try {
+    decoded = decodePng(reinterpret_cast<const uint8_t*>(encoded_.data()), encoded_.size());
+  } catch (const std::runtime_error& e) {
+    throw DataError(name_, "", "", std::string("unreadable PNG: ") + e.what());
+  }
+  // The size was read from the same header at load; sprites were cut by it.
+  if (decoded->width_ != width_ || decoded->height_ != height_)
+    throw DataError(name_, "", "", "unreadable PNG: its size changed in decoding");
+  pixels_ = std::move(decoded->pixels_);
+  encoded_.clear();
+  encoded_.shrink_to_fit();
 }
 
 std::shared_ptr<Texture> Texture::decodePng(const uint8_t* data, size_t size) {
@@ -146,7 +269,7 @@ std::shared_ptr<Texture> Texture::loadAsset(const Json& request, const std::file
   if (std::error_code ec = readRegularFile(file, bytes, kMaxFileBytes))
     throw DataError(rel, "", "", "the image " + describeReadError(ec, kMaxFileBytes));
   try {
-    return decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return fromPngDeferred(std::move(bytes), rel);
   } catch (const std::runtime_error& e) {
     throw DataError(rel, "", "", std::string("unreadable PNG: ") + e.what());
   }

@@ -189,6 +189,8 @@ PAIRS = [
 ]
 # Figures read from counters: (run name prefix, figure counter, baseline counter or None, unit, what).
 COUNTERS = [
+    ("BM_TenMinutesOfAutoplaySavedToDisk", "times_real_time", None, "x real time",
+     "the 600 s game with its data folder on the disk (each save waits for a flush)"),
     ("BM_GameplayFrameWithEveryLaneBusy", "frame_us", "idle_frame_us", "us",
      "gameplay frame, every lane busy, vs an idle home frame"),
     ("BM_RenderedGameplayFrameEveryLaneBusy", "draw_ms", "blank_draw_ms", "ms",

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/PngFiles.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -181,6 +182,23 @@ TEST(CommandLine, BadDataEndsTheRunNamingTheFile) {
     EXPECT_NE(r.err.find("bad data"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+}
+
+// A sprite whose file is sound around pixels that do not inflate loads (its pixels wait for a draw),
+// and is bad data naming the file when a screenshot draws it (the home screen's panels, at 3 s).
+TEST(CommandLine, PixelsThatCannotBeDecodedAreBadDataWhenDrawn) {
+  const std::vector<uint8_t> png =
+      tamble::testing::pngOf({{"IHDR", tamble::testing::ihdr(2, 2)}, {"IDAT", {1, 2, 3, 4}}, {"IEND", {}}});
+  Assets assets("sprites/panel.png", std::string(png.begin(), png.end()));
+  TempDir data;
+  Outcome r = tamble(
+      {"--quiet", "--screenshot", (data.path() / "shot.png").string(), "--at", "3", "--data-dir", data.path().string()},
+      assets.path());
+  if (r.err.find("does not have") != std::string::npos) GTEST_SKIP() << "a build without the desktop renderer";
+  EXPECT_EQ(r.rc, 3) << r.err;
+  EXPECT_NE(r.err.find("bad data"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("sprites/panel.png"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(data.path() / "shot.png"));
 }
 
 // A platform-prefs.json that is a FIFO would stop the start for ever.

@@ -7,14 +7,18 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Transform.h"
 #include "engine/meta/DataError.h"
+#include "engine/meta/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/support/PngFiles.h"
 #include "tests/support/World.h"
 
 using namespace engine;
+using tamble::testing::ihdr;
+using tamble::testing::pngOf;
 using tamble::testing::TempDir;
 using tamble::testing::WorldTest;
 
@@ -59,29 +63,7 @@ TEST_F(RenderTest, TexturesDecodePngFilesIntoPixels) {
 }
 
 // A PNG signature, a well-formed header chunk claiming `w` x `h` pixels and an empty data chunk.
-std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
-  std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  auto chunk = [&](const char* type, std::vector<uint8_t> data) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(data.size() >> s));
-    size_t start = b.size();
-    b.insert(b.end(), type, type + 4);
-    b.insert(b.end(), data.begin(), data.end());
-    uint32_t crc = 0xffffffffu;
-    for (size_t i = start; i < b.size(); ++i) {
-      crc ^= b[i];
-      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
-    }
-    crc ^= 0xffffffffu;
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(crc >> s));
-  };
-  std::vector<uint8_t> ihdr;
-  for (uint32_t v : {w, h})
-    for (int s = 24; s >= 0; s -= 8) ihdr.push_back(static_cast<uint8_t>(v >> s));
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
-  chunk("IHDR", ihdr);
-  chunk("IDAT", {});
-  return b;
-}
+std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) { return pngOf({{"IHDR", ihdr(w, h)}, {"IDAT", {}}}); }
 
 TEST_F(RenderTest, OversizedImagesAreRefusedBeforeAnyPixelIsAllocated) {
   for (auto [w, h] : {std::pair<uint32_t, uint32_t>{20000, 1}, {16384, 16384}}) {
@@ -95,6 +77,78 @@ TEST_F(RenderTest, OversizedImagesAreRefusedBeforeAnyPixelIsAllocated) {
   }
   auto small = pngHeader(2, 2);  // a sound header without image data: fails in decoding, not in sizing
   EXPECT_THROW(Texture::decodePng(small.data(), small.size()), std::runtime_error);
+}
+
+TEST_F(RenderTest, LoadedTexturesDecodeTheirPixelsOnFirstRead) {
+  const uint64_t before = Texture::decodedCount();
+  auto t = Assets::load<Texture>("sprites/sheet.png");
+  EXPECT_EQ(t->width(), 4);  // the size is known at load, from the header
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_FALSE(t->decoded());
+  EXPECT_EQ(Texture::decodedCount(), before);
+  EXPECT_EQ(t->pixel(1, 0), (Color{0, 1, 0, 1}));
+  EXPECT_TRUE(t->decoded());
+  EXPECT_EQ(t->pixels().size(), 32u);
+  EXPECT_EQ(Texture::decodedCount(), before + 1);  // once
+}
+
+// Whatever the decoder would refuse before inflating is refused when the file loads, as bad data
+// naming it; only damage inside the compressed pixels waits for the first read, and is bad data too.
+TEST_F(RenderTest, BrokenPngFilesAreBadDataAtLoadOrAtFirstRead) {
+  std::string good = tamble::testing::slurp(assets.path() / "sprites/sheet.png");
+  auto bytes = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
+  const std::vector<uint8_t> end;
+  std::string badChecksum = good;
+  const size_t data = good.find("IDAT") + 5;  // inside the image data
+  ASSERT_LT(data, good.size());
+  badChecksum[data] = static_cast<char>(badChecksum[data] ^ 1);
+  const struct {
+    const char* what;
+    std::string file;
+    const char* says;
+  } atLoad[] = {
+      {"empty", "", "no data"},
+      {"no signature", "GIF89a and more bytes than a header", "signature"},
+      {"a checksum is wrong", badChecksum, "checksum"},
+      {"cut before the end chunk", good.substr(0, good.size() - 12), "ends inside a chunk"},
+      {"a chunk longer than the file", good.substr(0, 8) + std::string("\x7f\0\0\0IHDR", 8) + std::string(16, '\0'),
+       "longer than the file"},
+      {"no header", bytes(pngOf({{"IDAT", {0}}, {"IEND", end}})), "header chunk is not first"},
+      {"no image data", bytes(pngOf({{"IHDR", ihdr(2, 2)}, {"IEND", end}})), "no image data"},
+      {"too wide", bytes(pngOf({{"IHDR", ihdr(20000, 1)}, {"IDAT", {0}}, {"IEND", end}})),
+       "outside the supported sizes"},
+      {"a depth RGBA does not have", bytes(pngOf({{"IHDR", ihdr(2, 2, 4)}, {"IDAT", {0}}, {"IEND", end}})),
+       "pixel format"},
+      {"a palette image without a palette", bytes(pngOf({{"IHDR", ihdr(2, 2, 8, 3)}, {"IDAT", {0}}, {"IEND", end}})),
+       "before the palette"},
+      {"an unknown critical chunk", bytes(pngOf({{"IHDR", ihdr(2, 2)}, {"ZZZZ", {}}, {"IDAT", {0}}, {"IEND", end}})),
+       "unknown critical chunk"},
+  };
+  for (const auto& c : atLoad) {
+    SCOPED_TRACE(c.what);
+    write("sprites/bad.png", c.file);
+    try {
+      Assets::load<Texture>("sprites/bad.png");
+      ADD_FAILURE() << "loaded";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.file, "sprites/bad.png");
+      EXPECT_NE(e.message.find(c.says), std::string::npos) << e.message;
+    }
+    Assets::clearCache();
+  }
+
+  // Sound structure around compressed data that is not a compressed stream.
+  write("sprites/bad.png", bytes(pngOf({{"IHDR", ihdr(2, 2)}, {"IDAT", {1, 2, 3, 4}}, {"IEND", end}})));
+  auto t = Assets::load<Texture>("sprites/bad.png");
+  EXPECT_EQ(t->width(), 2);
+  try {
+    (void)t->pixels();
+    ADD_FAILURE() << "decoded";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.file, "sprites/bad.png");
+    EXPECT_NE(e.message.find("unreadable PNG"), std::string::npos) << e.message;
+  }
+  EXPECT_THROW((void)t->pixel(0, 0), DataError);  // every read, not only the first
 }
 
 TEST_F(RenderTest, SpritesAreRectanglesOfTextures) {
