@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 512;  // larger components come from the general heap
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 
 struct FreeNode {
   FreeNode* next;

@@ -27,8 +27,8 @@ bool inMask(const Collider2D& c, uint32_t mask) { return inMask(c.sceneObject().
 struct Physics2D::Query {
   const std::vector<Entry>& entries;
   Vector2 origin, direction;
-  float length;
-  uint32_t mask;
+  float length = 0;
+  uint32_t mask = 0;
   Collider2D* best = nullptr;
   float bestDistance = 0;
   Vector2 bestNormal;
