@@ -4,6 +4,7 @@
 
 #include "Ovaro/Util/Float.h"
 #include "engine/core/Log.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/render/Screen.h"
 

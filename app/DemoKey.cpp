@@ -1,6 +1,7 @@
 #include "app/DemoKey.h"
 
 #include "app/SceneFlow.h"
+#include "engine/meta/Describe.h"
 #include "game/KeyBindingTamble.h"
 
 void DemoKey::describe(engine::meta::TypeBuilder<DemoKey>& t) {

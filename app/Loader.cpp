@@ -5,6 +5,8 @@
 #include "engine/app/Application.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 
 void Loader::Data::describe(engine::meta::TypeBuilder<Data>& t) {

@@ -1,5 +1,7 @@
 #include "app/LoadingPanel.h"
 
+#include "engine/meta/Describe.h"
+
 namespace {
 // A missing image is a gap in the authored panel, not a reason to fail every fixed tick.
 void setFill(const engine::Ref<engine::ui::Image>& image, float amount) {

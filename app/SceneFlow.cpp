@@ -6,6 +6,7 @@
 
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
+#include "engine/meta/Json.h"
 
 namespace tamble::app {
 

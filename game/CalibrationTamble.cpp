@@ -6,6 +6,8 @@
 
 #include "Ovaro/Audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
 #include "game/SettingsTamble.h"

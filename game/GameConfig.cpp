@@ -1,5 +1,7 @@
 #include "game/GameConfig.h"
 
+#include "engine/meta/Describe.h"
+
 void GameConfig::ColorData::describe(engine::meta::TypeBuilder<ColorData>& t) {
   t.field("normalColor", &ColorData::normalColor).field("emissionColor", &ColorData::emissionColor);
 }

@@ -14,6 +14,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/physics2d/DebugLines.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
@@ -548,4 +550,7 @@ void Week::describe(engine::meta::TypeBuilder<Week>& t) {
 
 void gameEvent(std::string_view event, const engine::Json& fields) {
   if (engine::Transcript::enabled()) engine::Transcript::emit(event, fields);
+}
+void gameEvent(std::string_view event) {
+  if (engine::Transcript::enabled()) engine::Transcript::emit(event);
 }

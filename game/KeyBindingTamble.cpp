@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/meta/Describe.h"
 #include "engine/ui/EventSystem.h"
 
 engine::Key KeyBindingTamble::keyNamed(std::string_view name) {

@@ -4,6 +4,7 @@
 
 #include "engine/app/Input.h"
 #include "engine/core/Transform.h"
+#include "engine/meta/Describe.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"

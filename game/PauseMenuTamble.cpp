@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/app/Input.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/World.h"
-#include "engine/meta/Json.h"
+#include "engine/meta/JsonFwd.h"
 
 class PlayRecord : public engine::Service {
  public:
@@ -50,4 +50,5 @@ class PlayRecord : public engine::Service {
 ///   switch {vibration}, setting {audioOffsetMs}   the player changed a setting
 /// Lanes are TypeNote numbers: Left 0, Up 1, Down 2, Right 3. Cues, vibrations, ads and saves are
 /// written by their own subsystems.
-void gameEvent(std::string_view event, const engine::Json& fields = engine::Json::object());
+void gameEvent(std::string_view event, const engine::Json& fields);
+void gameEvent(std::string_view event);

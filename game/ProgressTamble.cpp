@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/app/Transcript.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 
 void WeekBestTamble::describe(engine::meta::TypeBuilder<WeekBestTamble>& t) {
   t.field("bestScore", &WeekBestTamble::bestScore)

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/meta/Describe.h"
+
 void ResultsTamble::describe(engine::meta::TypeBuilder<ResultsTamble>& t) {
   t.field("scoreText", &ResultsTamble::scoreText)
       .field("gradesText", &ResultsTamble::gradesText)

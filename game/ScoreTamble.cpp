@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/meta/Json.h"
+
 int ScoreTamble::points(int grade, int comboBefore) {
   if (grade != 1 && grade != 2) throw std::invalid_argument("ScoreTamble: no grade " + std::to_string(grade));
   const int base = grade == 1 ? kGrade1Points : kGrade2Points;

@@ -5,7 +5,7 @@
 // until the next week begins, so a results panel can show it.
 #include <array>
 
-#include "engine/meta/Json.h"
+#include "engine/meta/JsonFwd.h"
 
 struct ScoreTamble {
   static constexpr int kGrade1Points = 300;   // "Perfect": the middle ray

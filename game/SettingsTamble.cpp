@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/meta/Describe.h"
+
 double SettingsTamble::audioOffsetSeconds() const {
   return std::clamp(audioOffsetMs, -kMaxAudioOffsetMs, kMaxAudioOffsetMs) / 1000.0;
 }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Ovaro/Ads/AdAssignment.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"

@@ -18,6 +18,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
+#include "engine/meta/Json.h"
 #include "engine/render/Texture.h"
 #include "game/Runs.h"
 #include "program/Registration.h"

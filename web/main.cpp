@@ -26,6 +26,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/meta/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/Runs.h"

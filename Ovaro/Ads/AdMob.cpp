@@ -8,6 +8,7 @@
 #include "Ovaro/Util/String.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Describe.h"
 #include "engine/time/Time.h"
 
 namespace Ovaro {

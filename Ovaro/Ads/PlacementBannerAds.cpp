@@ -2,6 +2,7 @@
 
 #include "Ovaro/Core/Delegate.h"
 #include "engine/core/Log.h"
+#include "engine/meta/Describe.h"
 
 void PlacementBannerAds::onStart() {
   placement::Ads::initialize(gameIDAndroid, testMode);

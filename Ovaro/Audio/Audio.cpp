@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 
 namespace Ovaro {
 namespace {

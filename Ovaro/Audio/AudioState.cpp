@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/meta/Describe.h"
 
 using Ovaro::Audio;
 

@@ -2,6 +2,7 @@
 
 #include "Ovaro/Core/Delegate.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
 
 using Ovaro::Audio;
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/time/Time.h"
 

@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

@@ -11,6 +11,7 @@
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFiles.h"
+#include "engine/meta/Json.h"
 
 namespace Ovaro {
 namespace {

@@ -4,9 +4,12 @@
 
 #include "Ovaro/File/File.h"
 #include "engine/core/Log.h"
+#include "engine/meta/Describe.h"
 
 void FileDemo::onStart() {
   data = Ovaro::File::Open<Data>("");
   engine::DebugLog::info(std::to_string(data->gold));
   data->gold += 1;
 }
+
+void FileDemo::Data::describe(engine::meta::TypeBuilder<Data>& t) { t.field("gold", &Data::gold); }

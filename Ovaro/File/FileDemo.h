@@ -13,7 +13,7 @@ class FileDemo : public engine::Behaviour {
   class Data : public Ovaro::SerializableBase {
    public:
     int32_t gold = 0;
-    static void describe(engine::meta::TypeBuilder<Data>& t) { t.field("gold", &Data::gold); }
+    static void describe(engine::meta::TypeBuilder<Data>& t);
   };
 
   std::shared_ptr<Data> data;

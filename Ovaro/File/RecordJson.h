@@ -9,11 +9,12 @@
 
 namespace Ovaro::recordjson {
 
+std::string writeText(const engine::meta::TypeInfo& type, const void* record);
+void readText(const engine::meta::TypeInfo& type, void* record, std::string_view text, const std::string& file);
+
 template <class T>
 std::string write(const T& record) {
-  engine::meta::WriteContext ctx;
-  // A string that is not UTF-8 must not make the whole save fail: its bad bytes become U+FFFD.
-  return engine::meta::writeRecord(record, ctx).dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+  return writeText(engine::meta::typeOf<T>(), &record);
 }
 
 /// Reads `text` over `record` (a freshly made one). Throws engine::DataError naming `file` when
@@ -21,13 +22,7 @@ std::string write(const T& record) {
 /// must be dropped. A record type may add `void validate() const` to check its own invariants.
 template <class T>
 void read(T& record, std::string_view text, const std::string& file) {
-  engine::Json j = engine::Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) throw engine::DataError(file, "", "", "not JSON text");
-  engine::meta::ReadContext ctx;
-  ctx.file = file;
-  ctx.rejectUnknown = false;
-  if (!j.is_object()) ctx.fail(std::string("expected a JSON object, found ") + j.type_name());
-  engine::meta::readRecord(record, j, ctx);
+  readText(engine::meta::typeOf<T>(), &record, text, file);
   if constexpr (requires(const T& r) { r.validate(); }) record.validate();
 }
 

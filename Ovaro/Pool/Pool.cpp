@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

@@ -6,6 +6,7 @@
 #include "Ovaro/Pool/Pool.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

@@ -3,6 +3,7 @@
 #include "Ovaro/Presentation/HealthManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

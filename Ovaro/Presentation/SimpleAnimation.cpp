@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/meta/Describe.h"
 #include "engine/time/Time.h"
 
 namespace Ovaro {

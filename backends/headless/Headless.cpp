@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SafeFiles.h"
 #include "engine/core/World.h"
+#include "engine/meta/Json.h"
 
 namespace backends {
 

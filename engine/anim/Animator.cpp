@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"

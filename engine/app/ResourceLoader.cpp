@@ -5,6 +5,8 @@
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/SafeFiles.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 
 namespace engine {
 namespace {

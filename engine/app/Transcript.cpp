@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/core/World.h"
+#include "engine/meta/Json.h"
 
 namespace engine {
 namespace {
@@ -26,6 +27,8 @@ bool Transcript::enabled() {
   std::lock_guard lock(mutex());
   return static_cast<bool>(sink());
 }
+
+void Transcript::emit(std::string_view event) { emit(event, Json::object()); }
 
 void Transcript::emit(std::string_view event, const Json& fields) {
   std::lock_guard lock(mutex());

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/meta/Json.h"
+#include "engine/meta/JsonFwd.h"
 
 namespace engine {
 
@@ -15,7 +15,8 @@ class Transcript {
   static void setSink(Sink sink);
   [[nodiscard]] static bool enabled();
   /// Adds {"t": real time of the current world, "event": event} before `fields`.
-  static void emit(std::string_view event, const Json& fields = Json::object());
+  static void emit(std::string_view event, const Json& fields);
+  static void emit(std::string_view event);
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace engine {

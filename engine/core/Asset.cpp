@@ -1,5 +1,7 @@
 #include "engine/core/Asset.h"
 
+#include "engine/meta/Json.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -25,6 +27,34 @@ std::filesystem::path Assets::resolve(std::string_view relative) {
     if (part == "..")
       throw std::runtime_error("asset path may not leave the assets folder: '" + std::string(relative) + "'");
   return root() / p;
+}
+
+Asset::~Asset() = default;
+
+const Json& Asset::request() const {
+  static const Json kNone;
+  return request_ ? *request_ : kNone;
+}
+
+std::shared_ptr<Asset> Assets::loadCached(const std::type_info& type, const Json& request, Loader load) {
+  std::string key = std::string(type.name()) + '|' + request.dump();
+  {
+    std::lock_guard lock(mutex());
+    auto& c = cache();
+    if (auto it = c.find(key); it != c.end()) return it->second;
+  }
+  std::string rel = request.at("asset").get<std::string>();
+  std::shared_ptr<Asset> a = load(request, resolve(rel));
+  a->request_ = std::make_shared<const Json>(request);
+  a->path = rel;
+  if (a->name.empty()) a->name = std::filesystem::path(rel).stem().string();  // a loader may name it
+  std::lock_guard lock(mutex());
+  cache()[key] = a;
+  return a;
+}
+
+std::shared_ptr<Asset> Assets::loadCachedPath(const std::type_info& type, std::string_view relative, Loader load) {
+  return loadCached(type, Json{{"asset", std::string(relative)}}, load);
 }
 
 std::mutex& Assets::mutex() {

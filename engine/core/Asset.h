@@ -10,17 +10,23 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
-#include "engine/meta/Json.h"
+#include "engine/meta/JsonFwd.h"
 
 namespace engine {
 
 class Asset {
  public:
-  virtual ~Asset() = default;
-  Json request;      // how it was asked for; written back when a scene is saved or cloned
+  virtual ~Asset();
+  /// How it was asked for; written back when a scene is saved or cloned.
+  [[nodiscard]] const Json& request() const;
   std::string path;  // relative to the assets folder
   std::string name;  // file name without extension
+
+ private:
+  friend class Assets;
+  std::shared_ptr<const Json> request_;  // held by pointer: this header is included far and wide
 };
 
 class Assets {
@@ -35,28 +41,22 @@ class Assets {
   /// The asset that `request` ({"asset": path, ...options}) names, loaded once and cached.
   template <class T>
   static std::shared_ptr<T> loadSpec(const Json& request) {
-    std::string key = std::string(typeid(T).name()) + '|' + request.dump();
-    {
-      std::lock_guard lock(mutex());
-      auto& c = cache();
-      if (auto it = c.find(key); it != c.end()) return std::static_pointer_cast<T>(it->second);
-    }
-    std::string rel = request.at("asset").get<std::string>();
-    std::shared_ptr<T> a = T::loadAsset(request, resolve(rel));
-    a->request = request;
-    a->path = rel;
-    if (a->name.empty()) a->name = std::filesystem::path(rel).stem().string();  // a loader may name it
-    std::lock_guard lock(mutex());
-    cache()[key] = a;
-    return a;
+    return std::static_pointer_cast<T>(loadCached(typeid(T), request, &loadAs<T>));
   }
   template <class T>
   static std::shared_ptr<T> load(std::string_view relative) {
-    return loadSpec<T>(Json{{"asset", std::string(relative)}});
+    return std::static_pointer_cast<T>(loadCachedPath(typeid(T), relative, &loadAs<T>));
   }
   static void clearCache();
 
  private:
+  using Loader = std::shared_ptr<Asset> (*)(const Json& request, const std::filesystem::path& file);
+  template <class T>
+  static std::shared_ptr<Asset> loadAs(const Json& request, const std::filesystem::path& file) {
+    return T::loadAsset(request, file);
+  }
+  static std::shared_ptr<Asset> loadCached(const std::type_info& type, const Json& request, Loader load);
+  static std::shared_ptr<Asset> loadCachedPath(const std::type_info& type, std::string_view relative, Loader load);
   static std::mutex& mutex();
   static std::map<std::string, std::shared_ptr<Asset>>& cache();
 };

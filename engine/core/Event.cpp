@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 
 namespace engine {
 namespace {
@@ -69,10 +71,9 @@ void Event::invoke() {
 
 namespace engine::meta {
 
-Json Codec<Event>::write(const Event& e, WriteContext& ctx) {
-  Json a = Json::array();
-  for (const auto& b : e.bindings_) a.push_back({{"target", ctx.reference(b.target.get())}, {"method", b.method}});
-  return a;
+void Codec<Event>::write(const Event& e, Json& out, WriteContext& ctx) {
+  out = Json::array();
+  for (const auto& b : e.bindings_) out.push_back({{"target", ctx.reference(b.target.get())}, {"method", b.method}});
 }
 
 void Codec<Event>::read(Event& e, const Json& j, ReadContext& ctx) {

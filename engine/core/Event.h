@@ -44,7 +44,7 @@ namespace engine::meta {
 // [{"target": {"ref": "id"}, "method": "OnClick_Start"}, ...]
 template <>
 struct Codec<Event> {
-  static Json write(const Event& e, WriteContext& ctx);
+  static void write(const Event& e, Json& out, WriteContext& ctx);
   static void read(Event& e, const Json& j, ReadContext& ctx);
 };
 }  // namespace engine::meta

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace engine_core {

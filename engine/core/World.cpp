@@ -6,6 +6,7 @@
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
+#include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/Template.h"
@@ -106,7 +107,7 @@ SceneObject& World::make(std::string name, Transform* parent) {
 
 SceneObject& World::clone(const Template& t, Transform* parent) {
   SceneBuilder b(*this, "template '" + t.path + "'");
-  b.parse(Json::array({t.object}));
+  b.parse(Json::array({t.object()}));
   Scene& target = parent ? *parent->sceneObject().scene() : activeScene();
   std::vector<SceneObject*> roots = b.buildAll(target, parent);
   bringToLife(roots);

@@ -1,35 +1,82 @@
 #pragma once
 // JSON codecs of the value types that members may have. Add a Codec specialisation beside a new
-// value type to make it readable and writable in data files.
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+// value type to make it readable and writable in data files:
+//   static void write(const V&, Json& out, WriteContext&);
+//   static void read(V&, const Json&, ReadContext&);
+// Every touch of the JSON value itself goes through the helpers below (engine/meta/Codecs.cpp),
+// so describing a type's members does not compile the JSON library into the describing file.
+#include <cstdint>
 #include <cstring>
-#include <map>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Asset.h"
 #include "engine/math/Vector.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/meta/Meta.h"
 
 namespace engine::meta {
 
+template <class V>
+concept HasCodec = requires(const V& cv, V& v, Json& out, const Json& j, ReadContext& r, WriteContext& w) {
+  Codec<V>::write(cv, out, w);
+  Codec<V>::read(v, j, r);
+};
+
 namespace detail {
 [[noreturn]] void wrongType(ReadContext& ctx, const char* expected, const Json& got);
-/// The shortest decimal text that reads back to the same 32-bit float, as a JSON number.
-Json shortestFloat(float f);
+[[nodiscard]] bool isNull(const Json& j);
+void writeNull(Json& out);
+void writeBool(bool v, Json& out);
+[[nodiscard]] bool readBool(const Json& j, ReadContext& ctx);
+void writeInt(int64_t v, Json& out);
+void writeUInt(uint64_t v, Json& out);
+/// An integer from `min` to `max`; fails otherwise.
+[[nodiscard]] int64_t readInt(const Json& j, ReadContext& ctx, int64_t min, int64_t max);
+[[nodiscard]] uint64_t readUInt(const Json& j, ReadContext& ctx, uint64_t max);
+/// The shortest decimal text that reads back to the same 32-bit float, as a JSON number; null
+/// for NaN and infinities (JSON has neither).
+void writeFloat(float v, Json& out);
+void writeDouble(double v, Json& out);
+/// A number; null reads as NaN.
+[[nodiscard]] double readDouble(const Json& j, ReadContext& ctx);
+void writeString(const std::string& v, Json& out);
+void readString(std::string& v, const Json& j, ReadContext& ctx);
+/// Arrays of exactly `n` numbers (vectors, colours, rectangles).
+void writeFloats(const float* f, size_t n, Json& out);
+void readFloats(float* f, size_t n, const Json& j, ReadContext& ctx);
+/// Makes `out` an empty array; appends a null element and returns it.
+void beginArray(Json& out);
+Json& append(Json& array);
+/// The size of an array; fails naming "an array" otherwise.
+[[nodiscard]] size_t arraySize(const Json& j, ReadContext& ctx);
+[[nodiscard]] const Json& element(const Json& array, size_t i);
+/// The members of a plain record; fails unless `j` is an object.
+void writeRecord(const TypeInfo& type, const void* obj, Json& out, WriteContext& ctx);
+void readRecord(const TypeInfo& type, void* obj, const Json& j, ReadContext& ctx);
+void writeReference(const Object* o, Json& out, WriteContext& ctx);
+/// The index of the name `j` holds; -1 when `j` is not a string; fails on an unknown name.
+[[nodiscard]] int64_t enumIndexOfName(const Json& j, ReadContext& ctx, const char* const* names, size_t n, bool open);
+/// A number from 0 to n-1 for a closed named enum; fails otherwise.
+[[nodiscard]] int64_t enumIndex(const Json& j, ReadContext& ctx, size_t n);
+void writeEnum(int64_t v, const char* const* names, size_t n, Json& out);
+void writeAsset(const Asset* a, Json& out);
+/// The asset that {"asset": path, ...} or a plain path names, through `load`; failures name the
+/// file and field that refer to it.
+[[nodiscard]] std::shared_ptr<Asset> readAsset(const Json& j, ReadContext& ctx,
+                                               const std::function<std::shared_ptr<Asset>(const Json&)>& load);
 }  // namespace detail
 
 template <>
 struct Codec<bool> {
-  static Json write(bool v, WriteContext&) { return v; }
-  static void read(bool& v, const Json& j, ReadContext& ctx) {
-    if (!j.is_boolean()) detail::wrongType(ctx, "a boolean", j);
-    v = j.get<bool>();
-  }
+  static void write(bool v, Json& out, WriteContext&) { detail::writeBool(v, out); }
+  static void read(bool& v, const Json& j, ReadContext& ctx) { v = detail::readBool(j, ctx); }
 };
 
 // clang-format 14 would join a parenthesised constraint to the struct line.
@@ -38,53 +85,61 @@ template <class V>
   requires(std::is_integral_v<V> && !std::is_same_v<V, bool>)
 struct Codec<V> {
   // clang-format on
-  static Json write(V v, WriteContext&) { return v; }
+  static void write(V v, Json& out, WriteContext&) {
+    if constexpr (std::is_signed_v<V>)
+      detail::writeInt(v, out);
+    else
+      detail::writeUInt(v, out);
+  }
   static void read(V& v, const Json& j, ReadContext& ctx) {
-    if (j.is_number_integer()) {
-      if constexpr (std::is_signed_v<V>) {
-        auto x = j.get<int64_t>();
-        if (x < static_cast<int64_t>(std::numeric_limits<V>::min()) ||
-            x > static_cast<int64_t>(std::numeric_limits<V>::max()))
-          ctx.fail("integer out of range");
-        v = static_cast<V>(x);
-      } else {
-        if (!j.is_number_unsigned() && j.get<int64_t>() < 0) ctx.fail("expected a non-negative integer");
-        auto x = j.get<uint64_t>();
-        if (x > static_cast<uint64_t>(std::numeric_limits<V>::max())) ctx.fail("integer out of range");
-        v = static_cast<V>(x);
-      }
-      return;
-    }
-    detail::wrongType(ctx, "an integer", j);
+    if constexpr (std::is_signed_v<V>)
+      v = static_cast<V>(detail::readInt(j, ctx, std::numeric_limits<V>::min(), std::numeric_limits<V>::max()));
+    else
+      v = static_cast<V>(detail::readUInt(j, ctx, std::numeric_limits<V>::max()));
   }
 };
 
 template <class V>
 requires std::is_floating_point_v<V>
 struct Codec<V> {
-  static Json write(V v, WriteContext&) {
-    if (!std::isfinite(v)) return Json(nullptr);  // JSON has no NaN or infinity
+  static void write(V v, Json& out, WriteContext&) {
     if constexpr (std::is_same_v<V, float>)
-      return detail::shortestFloat(v);
+      detail::writeFloat(v, out);
     else
-      return v;
+      detail::writeDouble(static_cast<double>(v), out);
   }
-  static void read(V& v, const Json& j, ReadContext& ctx) {
-    if (j.is_number())
-      v = static_cast<V>(j.get<double>());
-    else if (j.is_null())
-      v = std::numeric_limits<V>::quiet_NaN();
-    else
-      detail::wrongType(ctx, "a number", j);
-  }
+  static void read(V& v, const Json& j, ReadContext& ctx) { v = static_cast<V>(detail::readDouble(j, ctx)); }
 };
 
+// Enums: by number, or by name when ENGINE_ENUM_NAMES gives their names (numbers are read too).
+// A closed enum takes only its own numbers; an open one (authored lists that may hold a value
+// outside the enum, which the code then skips or maps to a fallback) takes any number.
 template <class V>
 requires std::is_enum_v<V>
 struct Codec<V> {
   using U = std::underlying_type_t<V>;
-  static Json write(V v, WriteContext&) { return static_cast<int64_t>(static_cast<U>(v)); }
+  static void write(V v, Json& out, WriteContext&) {
+    if constexpr (NamedEnum<V>) {
+      constexpr auto& names = EnumNames<V>::kNames;
+      detail::writeEnum(static_cast<int64_t>(v), names.data(), names.size(), out);
+    } else {
+      detail::writeInt(static_cast<int64_t>(static_cast<U>(v)), out);
+    }
+  }
   static void read(V& v, const Json& j, ReadContext& ctx) {
+    if constexpr (NamedEnum<V>) {
+      constexpr auto& names = EnumNames<V>::kNames;
+      constexpr bool open = EnumNames<V>::kOpen;
+      const int64_t named = detail::enumIndexOfName(j, ctx, names.data(), names.size(), open);
+      if (named >= 0) {
+        v = static_cast<V>(named);
+        return;
+      }
+      if constexpr (!open) {
+        v = static_cast<V>(detail::enumIndex(j, ctx, names.size()));
+        return;
+      }
+    }
     U u{};
     Codec<U>::read(u, j, ctx);
     v = static_cast<V>(u);
@@ -93,40 +148,20 @@ struct Codec<V> {
 
 template <>
 struct Codec<std::string> {
-  static Json write(const std::string& v, WriteContext&) { return v; }
-  static void read(std::string& v, const Json& j, ReadContext& ctx) {
-    if (j.is_null())
-      v.clear();
-    else if (j.is_string())
-      v = j.get<std::string>();
-    else
-      detail::wrongType(ctx, "a string", j);
-  }
+  static void write(const std::string& v, Json& out, WriteContext&) { detail::writeString(v, out); }
+  static void read(std::string& v, const Json& j, ReadContext& ctx) { detail::readString(v, j, ctx); }
 };
-
-namespace detail {
-template <size_t N>
-void readFloats(float (&out)[N], const Json& j, ReadContext& ctx) {
-  if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
-  for (size_t i = 0; i < N; ++i) {
-    if (!j[i].is_number()) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
-    out[i] = j[i].get<float>();
-  }
-}
-}  // namespace detail
 
 #define ENGINE_FLOAT_TUPLE_CODEC(Type, N, ...)                   \
   template <>                                                    \
   struct Codec<Type> {                                           \
-    static Json write(const Type& v, WriteContext&) {            \
+    static void write(const Type& v, Json& out, WriteContext&) { \
       const float f[N] = {__VA_ARGS__};                          \
-      Json a = Json::array();                                    \
-      for (float x : f) a.push_back(detail::shortestFloat(x));   \
-      return a;                                                  \
+      detail::writeFloats(f, N, out);                            \
     }                                                            \
     static void read(Type& v, const Json& j, ReadContext& ctx) { \
       float f[N];                                                \
-      detail::readFloats(f, j, ctx);                             \
+      detail::readFloats(f, N, j, ctx);                          \
       std::memcpy(static_cast<void*>(&v), f, sizeof f);          \
     }                                                            \
   };
@@ -142,24 +177,23 @@ ENGINE_FLOAT_TUPLE_CODEC(Rect, 4, v.x, v.y, v.w, v.h)
 template <class V>
 requires HasCodec<V>
 struct Codec<std::vector<V>> {
-  static Json write(const std::vector<V>& v, WriteContext& ctx) {
-    Json a = Json::array();
-    for (const auto& x : v) a.push_back(Codec<V>::write(x, ctx));
-    return a;
+  static void write(const std::vector<V>& v, Json& out, WriteContext& ctx) {
+    detail::beginArray(out);
+    for (const auto& x : v) Codec<V>::write(x, detail::append(out), ctx);
   }
   static void read(std::vector<V>& v, const Json& j, ReadContext& ctx) {
-    if (j.is_null()) {
+    if (detail::isNull(j)) {
       v.clear();
       return;
     }
-    if (!j.is_array()) detail::wrongType(ctx, "an array", j);
+    const size_t n = detail::arraySize(j, ctx);
     std::vector<V> out;
-    out.reserve(j.size());
+    out.reserve(n);
     std::string field = ctx.field;
-    for (size_t i = 0; i < j.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
       ctx.field = field + "[" + std::to_string(i) + "]";
       V x{};
-      Codec<V>::read(x, j[i], ctx);
+      Codec<V>::read(x, detail::element(j, i), ctx);
       out.push_back(std::move(x));
     }
     ctx.field = field;
@@ -171,11 +205,14 @@ struct Codec<std::vector<V>> {
 template <class V>
 requires HasCodec<V>
 struct Codec<std::optional<V>> {
-  static Json write(const std::optional<V>& v, WriteContext& ctx) {
-    return v ? Json(Codec<V>::write(*v, ctx)) : Json(nullptr);
+  static void write(const std::optional<V>& v, Json& out, WriteContext& ctx) {
+    if (v)
+      Codec<V>::write(*v, out, ctx);
+    else
+      detail::writeNull(out);
   }
   static void read(std::optional<V>& v, const Json& j, ReadContext& ctx) {
-    if (j.is_null()) {
+    if (detail::isNull(j)) {
       v.reset();
       return;
     }
@@ -192,21 +229,16 @@ template <class V>
   requires(Described<V> && !std::is_base_of_v<Object, V>)
 struct Codec<V> {
   // clang-format on
-  static Json write(const V& v, WriteContext& ctx) { return writeMembers(typeOf<V>(), &v, ctx); }
-  static void read(V& v, const Json& j, ReadContext& ctx) {
-    if (!j.is_object()) detail::wrongType(ctx, "an object", j);
-    std::string field = ctx.field;
-    readMembers(typeOf<V>(), &v, j, ctx);
-    ctx.field = field;
-  }
+  static void write(const V& v, Json& out, WriteContext& ctx) { detail::writeRecord(typeOf<V>(), &v, out, ctx); }
+  static void read(V& v, const Json& j, ReadContext& ctx) { detail::readRecord(typeOf<V>(), &v, j, ctx); }
 };
 
 // References to engine objects of the same file: {"ref": "id"} or null.
 template <class T>
 struct Codec<Ref<T>> {
-  static Json write(const Ref<T>& v, WriteContext& ctx) { return ctx.reference(v.get()); }
+  static void write(const Ref<T>& v, Json& out, WriteContext& ctx) { detail::writeReference(v.get(), out, ctx); }
   static void read(Ref<T>& v, const Json& j, ReadContext& ctx) {
-    if (j.is_null()) {
+    if (detail::isNull(j)) {
       v.reset();
       return;
     }
@@ -223,22 +255,14 @@ struct Codec<Ref<T>> {
 template <class T>
 requires std::is_base_of_v<Asset, T>
 struct Codec<std::shared_ptr<T>> {
-  static Json write(const std::shared_ptr<T>& v, WriteContext&) { return v ? v->request : Json(nullptr); }
+  static void write(const std::shared_ptr<T>& v, Json& out, WriteContext&) { detail::writeAsset(v.get(), out); }
   static void read(std::shared_ptr<T>& v, const Json& j, ReadContext& ctx) {
-    if (j.is_null()) {
+    if (detail::isNull(j)) {
       v.reset();
       return;
     }
-    Json request = j.is_string() ? Json{{"asset", j}} : j;
-    if (!request.is_object() || !request.contains("asset") || !request["asset"].is_string())
-      ctx.fail("expected an asset reference {\"asset\": \"path\"}");
-    try {
-      v = Assets::loadSpec<T>(request);
-    } catch (const std::exception& e) {
-      // The asset's own error names the asset; the file and field that name it are what a reader
-      // needs to find the reference.
-      ctx.fail(e.what());
-    }
+    v = std::static_pointer_cast<T>(detail::readAsset(
+        j, ctx, [](const Json& request) -> std::shared_ptr<Asset> { return Assets::loadSpec<T>(request); }));
   }
 };
 

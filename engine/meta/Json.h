@@ -2,6 +2,4 @@
 // One JSON type for the whole engine: ordered objects keep members in declaration order.
 #include <nlohmann/json.hpp>
 
-namespace engine {
-using Json = nlohmann::ordered_json;
-}
+#include "engine/meta/JsonFwd.h"

@@ -8,6 +8,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/meta/Json.h"
+
 namespace engine::meta {
 namespace {
 
@@ -87,17 +89,6 @@ std::string shortNameOf(std::string_view fullName) {
   return std::string(cut == std::string_view::npos ? fullName : fullName.substr(cut + 1));
 }
 
-void wrongType(ReadContext& ctx, const char* expected, const Json& got) {
-  ctx.fail(std::string("expected ") + expected + ", found " + got.type_name());
-}
-
-Json shortestFloat(float f) {
-  // fmt writes the shortest text that reads back as the same float (not every C++ library has
-  // float to_chars); the double nearest to that text prints as that text again. The program never
-  // changes the C locale, so strtod reads the point fmt writes.
-  const std::string text = fmt::format("{}", f);
-  return Json(std::strtod(text.c_str(), nullptr));
-}
 }  // namespace detail
 
 Object* ReadContext::resolve(const Json& ref) {
@@ -124,10 +115,15 @@ void readMembers(const TypeInfo& type, void* obj, const Json& j, ReadContext& ct
   ctx.field = outerField;
 }
 
-Json writeMembers(const TypeInfo& type, const void* obj, WriteContext& ctx) {
-  Json j = Json::object();
+void writeMembers(const TypeInfo& type, const void* obj, Json& out, WriteContext& ctx) {
+  out = Json::object();
   for (const Member& m : type.members)
-    if (m.marks.serialized && m.write && !m.marks.isStatic) j[m.name] = m.write(obj, ctx);
+    if (m.marks.serialized && m.write && !m.marks.isStatic) m.write(obj, out[m.name], ctx);
+}
+
+Json writeMembers(const TypeInfo& type, const void* obj, WriteContext& ctx) {
+  Json j;
+  writeMembers(type, obj, j, ctx);
   return j;
 }
 

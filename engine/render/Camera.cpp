@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/time/Time.h"
 

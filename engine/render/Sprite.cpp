@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/meta/Json.h"
+
 namespace engine {
 
 Rect Sprite::uv() const {

@@ -13,6 +13,7 @@
 
 #include "engine/core/SafeFiles.h"
 #include "engine/meta/DataError.h"
+#include "engine/meta/Json.h"
 
 namespace engine {
 namespace {

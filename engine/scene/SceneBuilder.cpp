@@ -5,6 +5,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/JsonFile.h"
 #include "engine/meta/Meta.h"
 #include "engine/scene/Template.h"
@@ -101,7 +102,7 @@ void SceneBuilder::flatten(const Json& descIn, int parent, const std::string& sc
       // what a reader needs to find the reference.
       fail(label, "template", e.what());
     }
-    Json base = t->object;
+    Json base = t->object();
     // The instance's own keys win; its components and children come after the template's.
     for (auto it = desc.begin(); it != desc.end(); ++it) {
       if (it.key() == "template") continue;
@@ -321,9 +322,9 @@ Json describeObject(const SceneObject& o, DescribeContext& ctx) {
   if (o.tag() != "Untagged") j["tag"] = o.tag();
   if (o.layer() != 0) j["layer"] = o.layer();
   const Transform& t = o.transform();
-  j["position"] = meta::Codec<Vector3>::write(t.localPosition(), ctx);
-  j["rotation"] = meta::Codec<Quaternion>::write(t.localRotation(), ctx);
-  j["scale"] = meta::Codec<Vector3>::write(t.localScale(), ctx);
+  meta::Codec<Vector3>::write(t.localPosition(), j["position"], ctx);
+  meta::Codec<Quaternion>::write(t.localRotation(), j["rotation"], ctx);
+  meta::Codec<Vector3>::write(t.localScale(), j["scale"], ctx);
   Json comps = Json::array();
   for (const auto& c : o.components()) {
     if (dynamic_cast<const Transform*>(c.get())) continue;

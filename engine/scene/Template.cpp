@@ -17,10 +17,15 @@ std::shared_ptr<Template> Template::loadAsset(const Json& request, const std::fi
   return t;
 }
 
+const Json& Template::object() const {
+  static const Json kNone;
+  return object_ ? *object_ : kNone;
+}
+
 std::shared_ptr<Template> Template::fromJson(Json object, std::string name) {
   auto t = std::make_shared<Template>();
   t->objectName_ = object.contains("name") && object["name"].is_string() ? object["name"].get<std::string>() : name;
-  t->object = std::move(object);
+  t->object_ = std::make_shared<const Json>(std::move(object));
   t->name = std::move(name);
   return t;
 }

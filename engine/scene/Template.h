@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "engine/core/Asset.h"
-#include "engine/meta/Json.h"
+#include "engine/meta/JsonFwd.h"
 
 namespace engine {
 
 class Template final : public Asset {
  public:
-  Json object;  // the root object's description
+  /// The root object's description.
+  [[nodiscard]] const Json& object() const;
   [[nodiscard]] const std::string& objectName() const { return objectName_; }
 
   static std::shared_ptr<Template> loadAsset(const Json& request, const std::filesystem::path& file);
@@ -19,6 +20,7 @@ class Template final : public Asset {
 
  private:
   std::string objectName_;
+  std::shared_ptr<const Json> object_;  // by pointer: this header is included far and wide
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 #include "engine/app/Transcript.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 
 namespace adservice {
 namespace {
@@ -126,7 +128,9 @@ AdService* AdService::find() {
 
 double AdService::now() const { return world_.time().realTime; }
 
-void AdService::emit(std::string_view event, const Unit& unit, engine::Json extra) {
+void AdService::emit(std::string_view event, const Unit& unit) { emit(event, unit, engine::Json::object()); }
+
+void AdService::emit(std::string_view event, const Unit& unit, const engine::Json& extra) {
   if (!engine::Transcript::enabled()) return;
   engine::Json fields = {{"network", networkName(unit.network)}, {"kind", kindName(unit.kind)}, {"unit", unit.id}};
   if (extra.is_object())
@@ -136,7 +140,8 @@ void AdService::emit(std::string_view event, const Unit& unit, engine::Json extr
 
 void AdService::schedule(double due, Ticket ticket, std::function<void()> fn, std::string event, Unit unit,
                          engine::Json extra) {
-  pending_.push_back({due, ++seq_, ticket, std::move(fn), std::move(event), std::move(unit), std::move(extra)});
+  pending_.push_back({due, ++seq_, ticket, std::move(fn), std::move(event), std::move(unit),
+                      std::make_shared<const engine::Json>(std::move(extra))});
 }
 
 AdService::Ticket AdService::requestFill(const Unit& unit, std::function<void()> onFilled) {
@@ -298,7 +303,7 @@ void AdService::onFrameStart() {
   std::vector<std::function<void()>> batch;
   batch.reserve(due_.size());
   for (Pending& p : due_) {
-    if (!p.event.empty()) emit(p.event, p.unit, std::move(p.extra));
+    if (!p.event.empty()) emit(p.event, p.unit, *p.extra);
     batch.push_back(std::move(p.fn));
   }
   due_.clear();

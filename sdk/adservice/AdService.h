@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@
 
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/World.h"
-#include "engine/meta/Json.h"
+#include "engine/meta/JsonFwd.h"
 
 namespace adservice {
 
@@ -147,7 +148,8 @@ class AdService final : public engine::Service {
   /// Runs `fn` on the main thread through the service thread, like any other SDK event.
   void raise(std::function<void()> fn);
   /// Writes an "ad_..." line of the --events transcript.
-  static void emit(std::string_view event, const Unit& unit, engine::Json extra = engine::Json::object());
+  static void emit(std::string_view event, const Unit& unit, const engine::Json& extra);
+  static void emit(std::string_view event, const Unit& unit);
 
   // ---- for the desktop, headless runs and tests (main thread) --------------------------------
   [[nodiscard]] std::vector<BannerOnScreen> banners() const;
@@ -168,7 +170,7 @@ class AdService final : public engine::Service {
     std::function<void()> fn;
     std::string event;  // transcript line written when handed over, if any
     Unit unit;
-    engine::Json extra;
+    std::shared_ptr<const engine::Json> extra;  // by pointer: this header is included far and wide
   };
   struct Banner {
     Ticket id = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/app/Transcript.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Json.h"
 #include "sdk/adservice/AdService.h"
 
 namespace placement {

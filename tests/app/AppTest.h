@@ -20,6 +20,7 @@
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Json.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/support/World.h"
 

@@ -2,6 +2,7 @@
 // and followed by the next scene, later launches going straight on, and the policy page.
 #include "app/Loader.h"
 
+#include "engine/meta/Json.h"
 #include "tests/app/AppTest.h"
 
 namespace tamble::testing {

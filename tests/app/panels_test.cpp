@@ -3,6 +3,7 @@
 #include "app/AudioSwitches.h"
 #include "app/CloseButton.h"
 #include "app/OpenPanel.h"
+#include "engine/meta/Json.h"
 #include "tests/app/AppTest.h"
 
 namespace tamble::testing {

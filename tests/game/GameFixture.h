@@ -17,6 +17,7 @@
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Json.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/scene/Template.h"
 #include "game/GameControllerTamble.h"

@@ -20,6 +20,7 @@
 #include "Ovaro/File/SaveFormat.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
+#include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "program/Registration.h"
 

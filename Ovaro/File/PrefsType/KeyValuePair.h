@@ -10,6 +10,8 @@
 #include "engine/core/Asset.h"
 #include "engine/math/Vector.h"
 #include "engine/meta/DataError.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 
 namespace Ovaro {
@@ -39,7 +41,7 @@ void readMember(const engine::Json& j, const char* name, M& out, engine::meta::R
 }
 template <class M>
 void writeMember(engine::Json& j, const char* name, const M& v, engine::meta::WriteContext& c) {
-  j[name] = engine::meta::Codec<M>::write(v, c);
+  engine::meta::Codec<M>::write(v, j[name], c);
 }
 }  // namespace detail
 
@@ -47,7 +49,11 @@ void writeMember(engine::Json& j, const char* name, const M& v, engine::meta::Wr
 /// geometry types, which a store writes as objects of named members ({"x": 1, "y": 2}).
 template <class T>
 struct ValueCodec {
-  static engine::Json write(const T& v, engine::meta::WriteContext& c) { return engine::meta::Codec<T>::write(v, c); }
+  static engine::Json write(const T& v, engine::meta::WriteContext& c) {
+    engine::Json j;
+    engine::meta::Codec<T>::write(v, j, c);
+    return j;
+  }
   static void read(T& v, const engine::Json& j, engine::meta::ReadContext& c) { engine::meta::Codec<T>::read(v, j, c); }
 };
 
@@ -57,7 +63,9 @@ template <class A>
 requires std::is_base_of_v<engine::Asset, A>
 struct ValueCodec<std::shared_ptr<A>> {
   static engine::Json write(const std::shared_ptr<A>& v, engine::meta::WriteContext& c) {
-    return engine::meta::Codec<std::shared_ptr<A>>::write(v, c);
+    engine::Json j;
+    engine::meta::Codec<std::shared_ptr<A>>::write(v, j, c);
+    return j;
   }
   static void read(std::shared_ptr<A>& v, const engine::Json& j, engine::meta::ReadContext& c) {
     const bool reference =
@@ -194,10 +202,9 @@ namespace engine::meta {
 template <class T>
 struct Codec<Ovaro::PrefsType::ValueList<T>> {
   using Values = Ovaro::PrefsType::ValueCodec<T>;
-  static Json write(const Ovaro::PrefsType::ValueList<T>& v, WriteContext& ctx) {
-    Json a = Json::array();
-    for (const T& x : v) a.push_back(Values::write(x, ctx));
-    return a;
+  static void write(const Ovaro::PrefsType::ValueList<T>& v, Json& out, WriteContext& ctx) {
+    out = Json::array();
+    for (const T& x : v) out.push_back(Values::write(x, ctx));
   }
   static void read(Ovaro::PrefsType::ValueList<T>& v, const Json& j, ReadContext& ctx) {
     if (!j.is_array()) ctx.fail(std::string("expected an array, found ") + j.type_name());

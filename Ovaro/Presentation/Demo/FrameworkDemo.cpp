@@ -10,6 +10,8 @@
 #include "engine/app/Random.h"
 #include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 
 namespace Ovaro::Demo {

@@ -14,6 +14,7 @@
 #include "Ovaro/Ads/PlacementBannerAds.h"
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Json.h"
 #include "tests/sdk/adservice/AdWorld.h"
 
 namespace tamble::testing {

@@ -6,6 +6,7 @@
 #include "Ovaro/Core/Singleton.h"
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Describe.h"
 #include "tests/support/World.h"
 
 using namespace engine;

@@ -18,6 +18,7 @@
 #include "Ovaro/File/SaveFormat.h"
 #include "Ovaro/File/Serializable.h"
 #include "engine/app/Application.h"
+#include "engine/meta/Json.h"
 #include "tests/Ovaro/File/FileTestSupport.h"
 
 namespace {

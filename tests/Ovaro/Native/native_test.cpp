@@ -7,6 +7,7 @@
 
 #include "Ovaro/Native/Vibration.h"
 #include "engine/app/Transcript.h"
+#include "engine/meta/Json.h"
 #include "sdk/android/Bridge.h"
 #include "sdk/android/RecordingHost.h"
 #include "tests/support/World.h"

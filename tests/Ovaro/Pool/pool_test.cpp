@@ -11,6 +11,8 @@
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/scene/Template.h"
 #include "tests/support/World.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Ovaro/Presentation/HealthManager.h"
+#include "engine/meta/Json.h"
 #include "engine/scene/Template.h"
 #include "tests/support/World.h"
 

@@ -7,6 +7,7 @@
 
 #include "Ovaro/Util/Copier.h"
 #include "engine/core/SceneObject.h"
+#include "engine/meta/Describe.h"
 #include "tests/support/World.h"
 
 namespace copier_test {

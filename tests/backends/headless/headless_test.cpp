@@ -11,6 +11,8 @@
 #include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "tests/support/World.h"
 

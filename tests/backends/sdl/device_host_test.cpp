@@ -6,6 +6,7 @@
 
 #include "backends/sdl/DeviceHost.h"
 #include "engine/app/Transcript.h"
+#include "engine/meta/Json.h"
 
 namespace backends::sdl {
 namespace {

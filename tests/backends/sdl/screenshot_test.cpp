@@ -12,6 +12,7 @@
 
 #include "backends/sdl/Desktop.h"
 #include "engine/app/Transcript.h"
+#include "engine/meta/Json.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/AutoplayTamble.h"

@@ -21,6 +21,7 @@
 #include "backends/sdl/View.h"
 #include "engine/app/Application.h"
 #include "engine/app/Transcript.h"
+#include "engine/meta/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/GameControllerTamble.h"

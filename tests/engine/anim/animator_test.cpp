@@ -8,6 +8,8 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Transform.h"
+#include "engine/meta/DataError.h"
+#include "engine/meta/Json.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"

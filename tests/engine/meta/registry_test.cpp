@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace registry_test {

@@ -7,6 +7,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Transform.h"
 #include "engine/meta/DataError.h"
+#include "engine/meta/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"

@@ -9,6 +9,8 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
+#include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "engine/scene/Template.h"
 #include "tests/support/World.h"
@@ -331,8 +333,13 @@ TEST_F(SceneTest, AFolderInPlaceOfAJsonFileIsCalledAFolder) {
 
 TEST(MemberLists, FloatsAreWrittenInTheirShortestForm) {
   meta::WriteContext ctx;
-  EXPECT_EQ(meta::Codec<float>::write(0.1f, ctx).dump(), "0.1");
-  EXPECT_EQ(meta::Codec<float>::write(1.0f / 3.0f, ctx).dump(), "0.33333334");
+  auto text = [&](float f) {
+    Json j;
+    meta::Codec<float>::write(f, j, ctx);
+    return j.dump();
+  };
+  EXPECT_EQ(text(0.1f), "0.1");
+  EXPECT_EQ(text(1.0f / 3.0f), "0.33333334");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/World.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/time/RoutineScheduler.h"
 #include "engine/time/Time.h"

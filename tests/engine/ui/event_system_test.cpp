@@ -6,6 +6,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Transform.h"
+#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"

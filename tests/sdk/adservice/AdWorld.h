@@ -7,6 +7,7 @@
 
 #include "engine/app/Transcript.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/Json.h"
 #include "sdk/admob/AdMob.h"
 #include "sdk/adservice/AdService.h"
 #include "sdk/placement/Placement.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/Transcript.h"
+#include "engine/meta/Json.h"
 #include "sdk/android/RecordingHost.h"
 
 namespace {

@@ -1,0 +1,23 @@
+#include "Ovaro/File/RecordJson.h"
+
+#include "engine/meta/Json.h"
+
+namespace Ovaro::recordjson {
+
+std::string writeText(const engine::meta::TypeInfo& type, const void* record) {
+  engine::meta::WriteContext ctx;
+  // A string that is not UTF-8 must not make the whole save fail: its bad bytes become U+FFFD.
+  return engine::meta::writeMembers(type, record, ctx).dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+}
+
+void readText(const engine::meta::TypeInfo& type, void* record, std::string_view text, const std::string& file) {
+  engine::Json j = engine::Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded()) throw engine::DataError(file, "", "", "not JSON text");
+  engine::meta::ReadContext ctx;
+  ctx.file = file;
+  ctx.rejectUnknown = false;
+  if (!j.is_object()) ctx.fail(std::string("expected a JSON object, found ") + j.type_name());
+  engine::meta::readMembers(type, record, j, ctx);
+}
+
+}  // namespace Ovaro::recordjson
