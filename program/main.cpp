@@ -106,6 +106,12 @@ int main(int argc, char** argv) {
     tamble::app::attachPolicyAutoplay(world);  // a bot run gets past the first launch's policy popup
   };
   opt.click = [](engine::SceneObject& o) { return clickButton(o); };
+  // For the start-up benchmark (scripts/lib/process_bench.py): when the first frame is done.
+  if (std::getenv("TAMBLE_STATS"))
+    opt.onFirstFrame = [] {
+      std::fputs("stats: first frame\n", stderr);
+      std::fflush(stderr);
+    };
   bool events = opt.events;
   opt.onEnd = [events](engine::World& world) { printSummary(world, events ? stderr : stdout); };
 

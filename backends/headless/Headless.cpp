@@ -54,7 +54,10 @@ int runHeadless(const RunOptions& opts) {
   QuitSignals signals;
   double seconds = opts.seconds > 0 ? opts.seconds : 60;
   auto frames = std::lround(seconds * opts.fps);
-  for (long i = 0; i < frames && !world.quitRequested() && !QuitSignals::received(); ++i) world.runFrames(1, opts.fps);
+  for (long i = 0; i < frames && !world.quitRequested() && !QuitSignals::received(); ++i) {
+    world.runFrames(1, opts.fps);
+    if (i == 0 && opts.onFirstFrame) opts.onFirstFrame();
+  }
   if (int sig = QuitSignals::received()) engine::DebugLog::info(std::string(signalName(sig)) + " received: quitting");
   world.sendQuit();
   if (opts.onEnd) opts.onEnd(world);

@@ -42,6 +42,8 @@ struct RunOptions {
   std::function<void(engine::World&)> onStart;
   std::function<bool(engine::SceneObject&)> click;
   std::function<void(engine::World&)> onEnd;
+  // Called once, when the first frame has run (the start-up benchmark times a launch to it).
+  std::function<void()> onFirstFrame;
 };
 
 /// Loads the first scene (or opts.scene) and runs it on the simulated clock. Returns the exit code.

@@ -3,26 +3,15 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 0;
-};
-
-struct Table {
-  std::vector<Slot> slots{Slot{}};  // slot 0 stays empty, so index 0 is never live
-  std::vector<uint32_t> free;
-};
-
-// Never destroyed, for the same reason: objects may die after static destruction has begun.
-Table& table() {
-  static Table* t = new Table;
-  return *t;
+detail::HandleTable& table() {
+  if (!detail::handleTable) detail::handleTable = new detail::HandleTable;
+  return *detail::handleTable;
 }
 
 }  // namespace
 
 Object::Object() {
-  Table& t = table();
+  detail::HandleTable& t = table();
   uint32_t index;
   if (!t.free.empty()) {
     index = t.free.back();
@@ -30,16 +19,18 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back({});
+    detail::handleSlots = t.slots.data();
+    detail::handleCount = t.slots.size();
   }
-  Slot& s = t.slots[index];
+  detail::HandleSlot& s = t.slots[index];
   s.object = this;
   if (++s.generation == 0) s.generation = 1;
   id_ = {index, s.generation};
 }
 
 Object::~Object() {
-  Table& t = table();
-  Slot& s = t.slots[id_.index];
+  detail::HandleTable& t = table();
+  detail::HandleSlot& s = t.slots[id_.index];
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;  // old handles stop matching at once
   t.free.push_back(id_.index);
@@ -49,14 +40,5 @@ const std::string& Object::name() const {
   static const std::string none;
   return none;
 }
-
-namespace detail {
-Object* lookup(ObjectId id) {
-  const Table& t = table();
-  if (id.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[id.index];
-  return s.generation == id.generation ? s.object : nullptr;
-}
-}  // namespace detail
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Every engine object (scene objects, components, configuration assets) lives in one process-wide
 // table and is reached through handles. A handle is an index and a generation: the liveness test
 // is one comparison, and a slot that is reused never answers for its former object.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -46,8 +47,28 @@ class Object {
 };
 
 namespace detail {
+struct HandleSlot {
+  Object* object = nullptr;
+  uint32_t generation = 0;
+};
+struct HandleTable {
+  std::vector<HandleSlot> slots{HandleSlot{}};  // slot 0 stays empty, so index 0 is never live
+  std::vector<uint32_t> free;
+};
+/// Made by the first object and never destroyed: objects may die after static destruction has
+/// begun.
+inline HandleTable* handleTable = nullptr;
+/// The table's slots and their count, kept beside it as plain (constant-initialised) values, so the
+/// liveness test below inlines to two independent loads and the slot's.
+inline const HandleSlot* handleSlots = nullptr;
+inline size_t handleCount = 0;
+
 /// The live object behind `id`, or nullptr once it is destroyed. Main thread only.
-Object* lookup(ObjectId id);
+inline Object* lookup(ObjectId id) {
+  if (id.index >= handleCount) return nullptr;
+  const HandleSlot& s = handleSlots[id.index];
+  return s.generation == id.generation ? s.object : nullptr;
+}
 }  // namespace detail
 
 /// Weak handle to an engine object. `alive()` is the liveness test; dereferencing a dead or

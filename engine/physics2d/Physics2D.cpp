@@ -208,7 +208,8 @@ void Physics2D::refresh() {
 }
 
 RaycastHit2D Physics2D::cast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
-  refresh();
+  // Nothing moved and no layer changed since the last query (the common case): no call.
+  if (seenLayers_ != SceneObject::layerChanges() || seenChange_ != Transform::anyChange()) refresh();
   Vector2 dir = unit(direction);
   float length = std::isnan(distance) || distance < 0 ? 0 : std::min(distance, kMaxDistance);
   Query q{entries_, origin, dir, length, layerMask, nullptr, 0, {}};

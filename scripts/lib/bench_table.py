@@ -147,6 +147,8 @@ GOALS = [
      counter_vs("BM_TenMinutesOfAutoplay", "times_real_time", 1.0, "x", "real time"), ">=", 10000),
     ("headless launch to first frame", "ms",
      proc_vs("startup_ms", 1.0, "ms", "1 ms"), "<=", 10),
+    ("the same, the first launch on a new data folder (writes every record)", "ms",
+     proc_vs("startup_first_launch_ms", 1.0, "ms", "1 ms"), None, None),
     ("window libraries loaded by a headless run", "count",
      proc_value("headless_window_libraries", ""), "<=", 0),
     ("textures decoded by a headless run that never draws", "count",

@@ -1,7 +1,9 @@
 """The whole program, measured from outside: python3 process_bench.py TAMBLE OUT.json [REPEATS]
 
 - speed: a headless 600 s autoplay game, start-up included, in simulated seconds per wall second;
-- start-up: wall time of a headless launch that runs one frame and quits;
+- start-up: wall time from a headless launch to the end of its first frame (the program says when on
+  standard error with TAMBLE_STATS set), on a data folder a launch has used before; the first launch
+  on a new folder, which writes every record's defaults durably, is reported beside it;
 - what a headless run loads: shared libraries of a window system (the loader's own report) and
   textures decoded (the line the program prints at exit when TAMBLE_STATS is set);
 - memory: peak resident memory (the kernel's rusage) of a 600 s and a 12,000 s game.
@@ -32,6 +34,22 @@ def run(program, args, env=None, quiet=False):
     return wall, p.stdout.decode(errors="replace"), err
 
 
+def first_frame_ms(program, data):
+    cmd = [program, "--headless", "--quiet", "--seconds", "0.0167", "--data-dir", data]
+    start = time.monotonic()
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         env=dict(os.environ, TAMBLE_STATS="1"))
+    seen = None
+    for line in p.stderr:
+        if line.startswith(b"stats: first frame"):
+            seen = time.monotonic()
+            break
+    rest = p.stderr.read()
+    if p.wait() != 0 or seen is None:
+        sys.exit(f"{' '.join(cmd)} failed ({p.returncode}) or showed no first frame:\n{rest.decode(errors='replace')[-2000:]}")
+    return (seen - start) * 1e3
+
+
 def peak_mib(program, seconds):
     with tempfile.TemporaryDirectory() as data:
         cmd = [program, "--headless", "--quiet", "--autoplay", "--seconds", str(seconds), "--data-dir", data]
@@ -57,8 +75,14 @@ def main(program, out, repeats):
     figures["peak_12000s_MiB"] = statistics.median(peak_mib(program, 12000)[0] for _ in range(max(3, repeats // 2)))
 
     one_frame = ["--seconds", "0.0167"]
-    run(program, one_frame, quiet=True)  # warm the page cache
-    figures["startup_ms"] = statistics.median(run(program, one_frame, quiet=True)[0] * 1e3 for _ in range(4 * repeats))
+    with tempfile.TemporaryDirectory() as data:
+        first_frame_ms(program, data)  # warms the page cache and writes the records' files
+        figures["startup_ms"] = statistics.median(first_frame_ms(program, data) for _ in range(4 * repeats))
+    fresh = []
+    for _ in range(4 * repeats):
+        with tempfile.TemporaryDirectory() as data:
+            fresh.append(first_frame_ms(program, data))
+    figures["startup_first_launch_ms"] = statistics.median(fresh)
 
     env = dict(os.environ, LD_DEBUG="files")
     _, _, err = run(program, one_frame, env)
