@@ -98,7 +98,8 @@ struct Physics2D::Query {
   }
 };
 
-Physics2D::Physics2D(World& world) : world_(world) {
+// Services are made with their world; the tree needs nothing of it.
+Physics2D::Physics2D(World& /*world*/) {
   // A second tree alive at once (another world) falls back to checking every collider.
   if (!Transform::moveLog()) {
     Transform::setMoveLog(&moves_);

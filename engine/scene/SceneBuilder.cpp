@@ -225,7 +225,6 @@ void SceneBuilder::readFields(Entry& e) {
   size_t i = 0;
   for (const Json& cd : e.desc["components"]) {
     Component* c = e.components[i];
-    std::string where = "components[" + std::to_string(i) + "]";
     ++i;
     if (!cd.contains("fields")) continue;
     const meta::TypeInfo* type = meta::typeOfObject(*c);
