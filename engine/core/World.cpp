@@ -16,23 +16,6 @@ namespace {
 World* g_current = nullptr;
 }  // namespace
 
-// ---- Time ------------------------------------------------------------------------------------
-
-float Time::deltaTime() { return World::current().time().deltaTime; }
-float Time::realDeltaTime() { return World::current().time().realDeltaTime; }
-double Time::time() { return World::current().time().scaledTime; }
-double Time::realtimeSinceStartup() { return World::current().time().realTime; }
-float Time::timeScale() { return World::current().time().timeScale; }
-void Time::setTimeScale(float scale) { World::current().time().timeScale = scale < 0 ? 0 : scale; }
-bool Time::paused() { return World::current().time().paused; }
-void Time::setPaused(bool paused) { World::current().time().paused = paused; }
-bool Time::running() {
-  const TimeState& t = World::current().time();
-  return !t.paused && t.timeScale > 0;
-}
-float Time::fixedDeltaTime() { return World::current().time().fixedDeltaTime; }
-uint64_t Time::frameCount() { return World::current().time().frameCount; }
-
 // ---- World -----------------------------------------------------------------------------------
 
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
@@ -47,6 +30,7 @@ World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
   persistent_->persistent = true;
   previous_ = g_current;
   g_current = this;
+  previousTime_ = Time::bind(&time_);
 }
 
 World::~World() {
@@ -68,6 +52,7 @@ World::~World() {
   objects_.clear();
   services_.clear();
   g_current = previous_;
+  Time::bind(previousTime_);
 }
 
 World& World::current() {

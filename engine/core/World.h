@@ -26,10 +26,10 @@
 
 #include "engine/app/Input.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
-#include "engine/time/RoutineScheduler.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -186,6 +186,7 @@ class World {
   std::unique_ptr<Clock> clock_;
   SimulatedClock* simulated_ = nullptr;
   TimeState time_;
+  TimeState* previousTime_ = nullptr;  // the time of the world that was current before this one
   double lastClock_ = 0;
   double fixedAccumulator_ = 0;
   RoutineScheduler routines_;

@@ -122,6 +122,8 @@ void SceneBuilder::flatten(const Json& descIn, int parent, const std::string& sc
   Entry e;
   e.parent = parent;
   e.scope = scope;
+  // The instance's fields come from the template too, so they see the ids of its own children.
+  e.refScope = innerScope;
   e.label = label;
   int index = static_cast<int>(entries_.size());
   Json children = desc.contains("children") ? desc["children"] : Json::array();
@@ -148,7 +150,7 @@ void SceneBuilder::create(Entry& e, Scene& target, Transform* parent) {
     std::string id = e.scope + str("id", "");
     if (!ids_.emplace(id, &o).second) fail(e.label, "id", "duplicate id '" + id + "'");
   }
-  Context ctx(*this, e.scope);
+  Context ctx(*this, e.refScope);
   ctx.file = file_;
   ctx.object = e.label;
   if (d.contains("active")) {
@@ -227,7 +229,7 @@ void SceneBuilder::readFields(Entry& e) {
     ++i;
     if (!cd.contains("fields")) continue;
     const meta::TypeInfo* type = meta::typeOfObject(*c);
-    Context ctx(*this, e.scope);
+    Context ctx(*this, e.refScope);
     ctx.file = file_;
     ctx.object = e.label;
     ctx.field = cd["type"].get<std::string>();

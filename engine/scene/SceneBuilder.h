@@ -56,7 +56,8 @@ class SceneBuilder {
   struct Entry {
     Json desc;
     int parent = -1;
-    std::string scope;
+    std::string scope;     // where its id is registered
+    std::string refScope;  // where its references are looked up first (a template instance's own ids)
     std::string label;
     SceneObject* object = nullptr;
     std::vector<Component*> components;

@@ -16,7 +16,7 @@
 
 namespace engine {
 
-class RoutineScheduler;
+class RoutineWaits;
 
 /// Names a started routine; stale once it has ended.
 struct RoutineHandle {
@@ -29,7 +29,7 @@ struct RoutineHandle {
 class Routine {
  public:
   struct promise_type {
-    RoutineScheduler* scheduler = nullptr;
+    RoutineWaits* scheduler = nullptr;  // the scheduler that runs it
     RoutineHandle self;
     std::exception_ptr error;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -72,30 +72,41 @@ class CustomWait {
   virtual bool keepWaiting() = 0;
 };
 
+/// What a routine's waits ask of the scheduler that runs it (the world's, in engine/core).
+class RoutineWaits {
+ public:
+  virtual void waitSeconds(Routine::Handle h, double seconds, bool real) = 0;
+  virtual void waitFrame(Routine::Handle h) = 0;
+  virtual void waitCustom(Routine::Handle h, CustomWait* w) = 0;
+  /// False, and the routine goes straight on, when `other` has already ended.
+  virtual bool waitRoutine(Routine::Handle h, RoutineHandle other) = 0;
+  virtual ~RoutineWaits() = default;
+};
+
 namespace wait {
 
 struct Seconds {
   double seconds;
   bool real;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
+  void await_suspend(Routine::Handle h) const { h.promise().scheduler->waitSeconds(h, seconds, real); }
   void await_resume() const noexcept {}
 };
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
+  void await_suspend(Routine::Handle h) const { h.promise().scheduler->waitFrame(h); }
   void await_resume() const noexcept {}
 };
 struct Custom {
   CustomWait* wait;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
+  void await_suspend(Routine::Handle h) const { h.promise().scheduler->waitCustom(h, wait); }
   void await_resume() const noexcept {}
 };
 struct RoutineEnd {
   RoutineHandle other;
-  bool await_ready() const noexcept;
-  void await_suspend(Routine::Handle h) const;
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(Routine::Handle h) const { return h.promise().scheduler->waitRoutine(h, other); }
   void await_resume() const noexcept {}
 };
 

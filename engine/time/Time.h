@@ -1,6 +1,7 @@
 #pragma once
 // Frame time of the current world. Values are those of the frame being run; they are set by the
 // world at the start of each frame from its injected clock, never read from a wall clock here.
+// The world binds its state while it is the current one.
 #include <cstdint>
 
 namespace engine {
@@ -36,6 +37,10 @@ class Time {
   [[nodiscard]] static bool running();
   [[nodiscard]] static float fixedDeltaTime();
   [[nodiscard]] static uint64_t frameCount();
+
+  /// Makes `state` the one these read and write (a world, while it is current); returns the one
+  /// bound before, for the world to put back when it ends.
+  static TimeState* bind(TimeState* state);
 };
 
 }  // namespace engine

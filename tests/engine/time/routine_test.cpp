@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/World.h"
 #include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
-#include "engine/time/RoutineScheduler.h"
 #include "engine/time/Time.h"
 #include "tests/support/World.h"
 
@@ -165,6 +165,29 @@ class CountDown : public CustomWait {
     return --left > 0;
   }
 };
+
+TEST_F(RoutineTest, AWaitForAnotherRoutineEndsAfterItAndOneForAnEndedRoutineDoesNotWait) {
+  auto twoFrames = [](std::vector<std::string>& s) -> Routine {
+    co_await wait::frame();
+    co_await wait::frame();
+    s.push_back("worker done");
+  };
+  auto waiter = [](std::vector<std::string>& s, RoutineHandle other, std::string name) -> Routine {
+    co_await wait::end(other);
+    s.push_back(name);
+  };
+  RoutineHandle worker = host.startRoutine(twoFrames(steps));
+  host.startRoutine(waiter(steps, worker, "waiter"));
+  EXPECT_TRUE(steps.empty());
+  frames(1);
+  EXPECT_TRUE(steps.empty()) << "the worker is still running";
+  frames(2);
+  EXPECT_EQ(steps, (std::vector<std::string>{"worker done", "waiter"}));
+  steps.clear();
+  host.startRoutine(waiter(steps, worker, "after an ended one"));
+  host.startRoutine(waiter(steps, RoutineHandle{}, "after none"));
+  EXPECT_EQ(steps, (std::vector<std::string>{"after an ended one", "after none"})) << "both go straight on";
+}
 
 TEST_F(RoutineTest, CustomWaitIsPolledOncePerFrame) {
   CountDown wait3(3);

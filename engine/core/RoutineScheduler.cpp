@@ -1,4 +1,4 @@
-#include "engine/time/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include <fmt/format.h>
 
@@ -16,19 +16,7 @@ namespace engine {
 namespace {
 // Timers count as due a hair early, so sums of frame steps meet round waits exactly.
 constexpr double kEpsilon = 1e-9;
-
-RoutineScheduler& schedulerOf(Routine::Handle h) { return *h.promise().scheduler; }
 }  // namespace
-
-namespace wait {
-void Seconds::await_suspend(Routine::Handle h) const { schedulerOf(h).waitSeconds(h, seconds, real); }
-void NextFrame::await_suspend(Routine::Handle h) const { schedulerOf(h).waitFrame(h); }
-void Custom::await_suspend(Routine::Handle h) const { schedulerOf(h).waitCustom(h, wait); }
-bool RoutineEnd::await_ready() const noexcept {
-  return !World::exists() || !World::current().routines().running(other);
-}
-void RoutineEnd::await_suspend(Routine::Handle h) const { schedulerOf(h).waitRoutine(h, other); }
-}  // namespace wait
 
 RoutineScheduler::RoutineScheduler() { records_.emplace_back(); }  // slot 0 is never used
 RoutineScheduler::~RoutineScheduler() { clear(); }
@@ -151,13 +139,15 @@ void RoutineScheduler::waitCustom(Routine::Handle h, CustomWait* w) {
   custom_.push_back(self);
 }
 
-void RoutineScheduler::waitRoutine(Routine::Handle h, RoutineHandle other) {
+bool RoutineScheduler::waitRoutine(Routine::Handle h, RoutineHandle other) {
+  if (!running(other)) return false;
   RoutineHandle self = h.promise().self;
   Record& r = records_[self.slot];
   r.wait = Wait::Routine;
   r.frame = frame_;
   r.other = other;
   custom_.push_back(self);
+  return true;
 }
 
 void RoutineScheduler::drainHeap(Heap& heap, double now, uint64_t frame, bool real) {

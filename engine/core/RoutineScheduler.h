@@ -13,7 +13,7 @@ namespace engine {
 
 class Behaviour;
 
-class RoutineScheduler {
+class RoutineScheduler final : public RoutineWaits {
  public:
   RoutineScheduler();
   ~RoutineScheduler();
@@ -40,10 +40,10 @@ class RoutineScheduler {
   [[nodiscard]] static double authoredSeconds(double seconds);
 
   // Used by the awaiters.
-  void waitSeconds(Routine::Handle h, double seconds, bool real);
-  void waitFrame(Routine::Handle h);
-  void waitCustom(Routine::Handle h, CustomWait* w);
-  void waitRoutine(Routine::Handle h, RoutineHandle other);
+  void waitSeconds(Routine::Handle h, double seconds, bool real) override;
+  void waitFrame(Routine::Handle h) override;
+  void waitCustom(Routine::Handle h, CustomWait* w) override;
+  bool waitRoutine(Routine::Handle h, RoutineHandle other) override;
 
   /// Releases every routine (world teardown).
   void clear();
