@@ -242,8 +242,13 @@ int takeScreenshot(const RunOptions& opts, int width, int height) {
   QuitSignals signals;
   for (long i = 0; i < frames && !world.quitRequested() && !QuitSignals::received(); ++i) world.runFrames(1, fps);
 
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  // Owned, so that bad data met while drawing (thrown) frees them too.
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surfaceOwner(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+  SDL_Surface* surface = surfaceOwner.get();
+  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> rendererOwner(
+      surface ? SDL_CreateSoftwareRenderer(surface) : nullptr, SDL_DestroyRenderer);
+  SDL_Renderer* renderer = rendererOwner.get();
   int code = 0;
   std::string writeError;
   if (!renderer) {
@@ -268,9 +273,9 @@ int takeScreenshot(const RunOptions& opts, int width, int height) {
     } catch (const std::exception& e) {
       writeError = std::string("screenshot: ") + e.what();
     }
-    SDL_DestroyRenderer(renderer);
+    rendererOwner.reset();
   }
-  if (surface) SDL_FreeSurface(surface);
+  surfaceOwner.reset();
   world.sendQuit();
   if (opts.onEnd) opts.onEnd(world);
   if (!writeError.empty()) throw std::runtime_error(writeError);
