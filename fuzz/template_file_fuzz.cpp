@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     auto t = engine::Assets::load<engine::Template>("templates/fuzz-input.json");
     engine::SceneBuilder builder(world, "template 'templates/fuzz-input.json'");
-    builder.parse(engine::Json::array({t->object}));
+    builder.parse(engine::Json::array({t->object()}));
     builder.buildAll(scene, nullptr);
   } catch (const engine::DataError&) {
   }
