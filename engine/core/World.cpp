@@ -9,6 +9,7 @@
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ World* g_current = nullptr;
 
 // ---- World -----------------------------------------------------------------------------------
 
-World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
+World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)), loader_(std::make_unique<SceneLoader>(*this)) {
   if (!clock_) {
     auto sim = std::make_unique<SimulatedClock>();
     simulated_ = sim.get();
@@ -38,8 +39,7 @@ World::~World() {
   // for live objects, then everything is released. Unfinished loads go first: their builders
   // release objects that nothing else owns yet, and must do so while the world still holds them.
   routines_.clear();
-  requestedLoad_.reset();
-  backgroundLoads_.clear();
+  loader_->clear();
   std::vector<Ref<SceneObject>> roots;
   for (auto& s : scenes_)
     for (SceneObject* o : s->roots_) roots.emplace_back(o);
@@ -471,12 +471,13 @@ void World::endOfFrame() {
   batchingDetach_ = false;
   for (Scene* s : holedScenes_) compactRoots(*s);
   holedScenes_.clear();
-  advanceBackgroundLoads();
-  if (requestedLoad_) {
-    PendingLoad load = std::move(*requestedLoad_);
-    requestedLoad_.reset();
+  loader_->advance([this](SceneLoader::Built built) {
+    unloadScenes();
+    installScene(std::move(built.scene), built.roots);
+  });
+  if (std::optional<std::string> path = loader_->takeRequest()) {
     try {
-      loadSceneNow(load.path);
+      loadSceneNow(*path);
     } catch (const std::exception& e) {
       DebugLog::error(fmt::format("scene load failed: {}", e.what()));
       throw;
@@ -503,16 +504,6 @@ std::vector<Scene*> World::loadedScenes() const {
   std::vector<Scene*> out;
   for (auto& s : scenes_) out.push_back(s.get());
   return out;
-}
-
-std::string World::resolveScenePath(std::string_view nameOrPath, int& buildIndex) const {
-  buildIndex = buildList_.indexOf(nameOrPath);
-  if (buildIndex >= 0) return buildList_.paths()[static_cast<size_t>(buildIndex)];
-  std::string p(nameOrPath);
-  if (p.find('/') == std::string::npos && p.find(".json") == std::string::npos) p = "scenes/" + p + ".json";
-  for (size_t i = 0; i < buildList_.paths().size(); ++i)
-    if (buildList_.paths()[i] == p) buildIndex = static_cast<int>(i);
-  return p;
 }
 
 void World::unloadScenes() {
@@ -543,104 +534,27 @@ Scene& World::installScene(std::unique_ptr<Scene> s, const std::vector<SceneObje
   return ref;
 }
 
+BuildList& World::buildList() { return loader_->buildList(); }
+
 Scene& World::loadSceneNow(std::string_view nameOrPath) {
-  int index = -1;
-  std::string path = resolveScenePath(nameOrPath, index);
-  // Build the whole scene aside first: bad data leaves the loaded scenes untouched.
-  auto scene = std::make_unique<Scene>();
-  scene->path = path;
-  scene->buildIndex = index;
-  scene->name = std::filesystem::path(path).stem().string();
-  SceneBuilder b(*this, path);
-  b.parseFile(path);
-  std::vector<SceneObject*> roots = b.buildAll(*scene, nullptr);
+  // Built whole aside first: bad data leaves the loaded scenes untouched.
+  SceneLoader::Built built = loader_->build(nameOrPath);
   unloadScenes();
-  return installScene(std::move(scene), roots);
+  return installScene(std::move(built.scene), built.roots);
 }
 
-Scene& World::loadSceneNow(int buildIndex) {
-  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.paths().size())
-    throw std::out_of_range("no scene at build index " + std::to_string(buildIndex));
-  return loadSceneNow(buildList_.paths()[static_cast<size_t>(buildIndex)]);
-}
+Scene& World::loadSceneNow(int buildIndex) { return loadSceneNow(loader_->pathAt(buildIndex)); }
 
-void World::loadScene(std::string_view name) {
-  PendingLoad p;
-  p.path = resolveScenePath(name, p.buildIndex);
-  requestedLoad_ = std::move(p);
-}
+void World::loadScene(std::string_view name) { loader_->request(name); }
 
-void World::loadScene(int buildIndex) {
-  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.paths().size())
-    throw std::out_of_range("no scene at build index " + std::to_string(buildIndex));
-  loadScene(buildList_.paths()[static_cast<size_t>(buildIndex)]);
-}
+void World::loadScene(int buildIndex) { loader_->request(loader_->pathAt(buildIndex)); }
 
 std::shared_ptr<AsyncLoad> World::loadSceneInBackground(std::string_view name) {
-  PendingLoad p;
-  p.path = resolveScenePath(name, p.buildIndex);
-  p.async = std::make_shared<AsyncLoad>();
-  auto handle = p.async;
-  backgroundLoads_.push_back(std::move(p));
-  return handle;
+  return loader_->loadInBackground(name);
 }
 
 std::shared_ptr<AsyncLoad> World::loadSceneInBackground(int buildIndex) {
-  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.paths().size())
-    throw std::out_of_range("no scene at build index " + std::to_string(buildIndex));
-  return loadSceneInBackground(buildList_.paths()[static_cast<size_t>(buildIndex)]);
-}
-
-void World::advanceBackgroundLoads() {
-  // One piece of work per frame and load: read and parse, then build in batches, then replace.
-  constexpr size_t kBatch = 32;
-  for (size_t i = 0; i < backgroundLoads_.size();) {
-    PendingLoad& p = backgroundLoads_[i];
-    try {
-      if (!p.builder) {
-        p.builder = std::make_unique<SceneBuilder>(*this, p.path);
-        p.builder->parseFile(p.path);
-        p.async->progress_ = 0.1f;
-        ++i;
-        continue;
-      }
-      if (!p.builder->finished()) {
-        auto scene = p.builder->scene();
-        if (!scene) {
-          auto s = std::make_unique<Scene>();
-          s->path = p.path;
-          s->buildIndex = p.buildIndex;
-          s->name = std::filesystem::path(p.path).stem().string();
-          p.builder->beginBuild(std::move(s));
-        }
-        p.builder->buildSome(kBatch);
-        p.async->progress_ = 0.1f + 0.8f * p.builder->fractionBuilt();
-        if (p.builder->finished()) p.async->progress_ = 0.9f;
-        ++i;
-        continue;
-      }
-      if (!p.async->allowSceneActivation) {
-        if (p.async.use_count() > 1) {
-          ++i;
-          continue;
-        }
-        backgroundLoads_.erase(backgroundLoads_.begin() + static_cast<long>(i));  // abandoned
-        continue;
-      }
-      std::unique_ptr<Scene> scene = p.builder->takeScene();
-      std::vector<SceneObject*> roots = p.builder->roots();
-      auto async = p.async;
-      backgroundLoads_.erase(backgroundLoads_.begin() + static_cast<long>(i));
-      unloadScenes();
-      installScene(std::move(scene), roots);
-      async->done_ = true;
-    } catch (const std::exception& e) {
-      p.async->error_ = e.what();
-      DebugLog::error(fmt::format("background scene load failed: {}", e.what()));
-      p.async->done_ = true;
-      backgroundLoads_.erase(backgroundLoads_.begin() + static_cast<long>(i));
-    }
-  }
+  return loader_->loadInBackground(loader_->pathAt(buildIndex));
 }
 
 // ---- frame -----------------------------------------------------------------------------------

@@ -36,6 +36,7 @@ namespace engine {
 
 class Template;
 class SceneBuilder;
+class SceneLoader;
 
 /// Points in the frame where services and backends run their own work.
 enum class Stage { FrameStart, Input, AfterTicks, EndOfFrame, Render, Count };
@@ -91,7 +92,7 @@ class World {
   [[nodiscard]] size_t objectCount() const { return objects_.size(); }
 
   // ---- scenes ----------------------------------------------------------------------------
-  BuildList& buildList() { return buildList_; }
+  BuildList& buildList();
   /// Loads a scene at once: unloads the loaded scenes (persistent objects stay) and brings the
   /// new one to life. Throws DataError on bad data, leaving the old scenes in place.
   Scene& loadSceneNow(std::string_view nameOrPath);
@@ -180,8 +181,6 @@ class World {
   void compactRoots(Scene& s);
   Scene& installScene(std::unique_ptr<Scene> s, const std::vector<SceneObject*>& roots);
   void runHooks(Stage s);
-  void advanceBackgroundLoads();
-  std::string resolveScenePath(std::string_view nameOrPath, int& buildIndex) const;
 
   std::unique_ptr<Clock> clock_;
   SimulatedClock* simulated_ = nullptr;
@@ -191,7 +190,6 @@ class World {
   double fixedAccumulator_ = 0;
   RoutineScheduler routines_;
   Input input_;
-  BuildList buildList_;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<std::unique_ptr<Scene>> scenes_;
@@ -202,14 +200,7 @@ class World {
   std::vector<Ref<Component>> startQueue_, startScratch_;
   std::vector<ObjectId> destroyQueue_, destroyScratch_;
 
-  struct PendingLoad {
-    std::string path;
-    int buildIndex = -1;
-    std::shared_ptr<AsyncLoad> async;
-    std::unique_ptr<SceneBuilder> builder;
-  };
-  std::optional<PendingLoad> requestedLoad_;
-  std::vector<PendingLoad> backgroundLoads_;
+  std::unique_ptr<SceneLoader> loader_;  // which scene a name means, requested and background loads
 
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_, postedScratch_;

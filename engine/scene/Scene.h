@@ -36,7 +36,7 @@ class AsyncLoad {
   bool allowSceneActivation = true;
 
  private:
-  friend class World;
+  friend class SceneLoader;
   float progress_ = 0;
   bool done_ = false;
   std::string error_;

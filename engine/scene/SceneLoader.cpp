@@ -1,0 +1,117 @@
+#include "engine/scene/SceneLoader.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneBuilder.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<Scene> newScene(const std::string& path, int buildIndex) {
+  auto s = std::make_unique<Scene>();
+  s->path = path;
+  s->buildIndex = buildIndex;
+  s->name = std::filesystem::path(path).stem().string();
+  return s;
+}
+}  // namespace
+
+SceneLoader::SceneLoader(World& world) : world_(world) {}
+SceneLoader::~SceneLoader() = default;
+
+std::string SceneLoader::resolve(std::string_view nameOrPath, int& buildIndex) const {
+  buildIndex = buildList_.indexOf(nameOrPath);
+  if (buildIndex >= 0) return buildList_.paths()[static_cast<size_t>(buildIndex)];
+  std::string p(nameOrPath);
+  if (p.find('/') == std::string::npos && p.find(".json") == std::string::npos) p = "scenes/" + p + ".json";
+  for (size_t i = 0; i < buildList_.paths().size(); ++i)
+    if (buildList_.paths()[i] == p) buildIndex = static_cast<int>(i);
+  return p;
+}
+
+std::string SceneLoader::pathAt(int buildIndex) const {
+  if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.paths().size())
+    throw std::out_of_range("no scene at build index " + std::to_string(buildIndex));
+  return buildList_.paths()[static_cast<size_t>(buildIndex)];
+}
+
+SceneLoader::Built SceneLoader::build(std::string_view nameOrPath) {
+  int index = -1;
+  std::string path = resolve(nameOrPath, index);
+  Built built{newScene(path, index), {}};
+  SceneBuilder b(world_, path);
+  b.parseFile(path);
+  built.roots = b.buildAll(*built.scene, nullptr);
+  return built;
+}
+
+void SceneLoader::request(std::string_view nameOrPath) {
+  int index = -1;
+  requested_ = resolve(nameOrPath, index);
+}
+
+std::optional<std::string> SceneLoader::takeRequest() { return std::exchange(requested_, std::nullopt); }
+
+std::shared_ptr<AsyncLoad> SceneLoader::loadInBackground(std::string_view nameOrPath) {
+  Pending p;
+  p.path = resolve(nameOrPath, p.buildIndex);
+  p.async = std::make_shared<AsyncLoad>();
+  auto handle = p.async;
+  background_.push_back(std::move(p));
+  return handle;
+}
+
+void SceneLoader::advance(const std::function<void(Built)>& install) {
+  constexpr size_t kBatch = 32;
+  for (size_t i = 0; i < background_.size();) {
+    Pending& p = background_[i];
+    const std::shared_ptr<AsyncLoad> async = p.async;
+    bool taken = false;  // out of the list: `p` no longer names it
+    try {
+      if (!p.builder) {
+        p.builder = std::make_unique<SceneBuilder>(world_, p.path);
+        p.builder->parseFile(p.path);
+        async->progress_ = 0.1f;
+        ++i;
+        continue;
+      }
+      if (!p.builder->finished()) {
+        if (!p.builder->scene()) p.builder->beginBuild(newScene(p.path, p.buildIndex));
+        p.builder->buildSome(kBatch);
+        async->progress_ = 0.1f + 0.8f * p.builder->fractionBuilt();
+        if (p.builder->finished()) async->progress_ = 0.9f;
+        ++i;
+        continue;
+      }
+      if (!async->allowSceneActivation) {
+        if (async.use_count() > 2) {  // held by someone besides this list and `async` here
+          ++i;
+          continue;
+        }
+        background_.erase(background_.begin() + static_cast<long>(i));  // abandoned
+        continue;
+      }
+      Built built{p.builder->takeScene(), p.builder->roots()};
+      background_.erase(background_.begin() + static_cast<long>(i));
+      taken = true;
+      install(std::move(built));
+      async->done_ = true;
+    } catch (const std::exception& e) {
+      async->error_ = e.what();
+      DebugLog::error(fmt::format("background scene load failed: {}", e.what()));
+      async->done_ = true;
+      if (!taken) background_.erase(background_.begin() + static_cast<long>(i));
+    }
+  }
+}
+
+void SceneLoader::clear() {
+  requested_.reset();
+  background_.clear();
+}
+
+}  // namespace engine
