@@ -43,7 +43,8 @@ endfunction()
 
 # tamble_module(NAME DIRS <folders>... [DEPS <modules>...] [SOURCE_DEPS <modules>...]
 #               [LIBS <external targets>...] [SOURCE_LIBS <external targets>...])
-# A library of every .cpp below DIRS that exposes the headers of DIRS only. DEPS are the modules its
+# A library of every .cpp below DIRS (an interface library when there is none) that exposes the
+# headers of DIRS only. DEPS are the modules its
 # headers include, SOURCE_DEPS those only its sources include (the layer check holds both to the
 # table in docs/ARCHITECTURE.md). A module declares its dependencies before itself, so the order of
 # declaration is an order in which types can be registered. A module whose first folder holds a
@@ -61,12 +62,22 @@ function(tamble_module name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
-  add_library(${name} STATIC ${srcs})
-  tamble_pch(${name})
-  tamble_expose(${name} PUBLIC ${M_DIRS})
-  target_link_libraries(${name} PRIVATE tamble_warnings)
-  target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
-  target_link_libraries(${name} PRIVATE ${M_SOURCE_DEPS} ${M_SOURCE_LIBS})
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    tamble_pch(${name})
+    tamble_expose(${name} PUBLIC ${M_DIRS})
+    target_link_libraries(${name} PRIVATE tamble_warnings)
+    target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
+    target_link_libraries(${name} PRIVATE ${M_SOURCE_DEPS} ${M_SOURCE_LIBS})
+  else()
+    # Headers only (engine/math): nothing to compile, so nothing private either.
+    if(M_SOURCE_DEPS OR M_SOURCE_LIBS)
+      message(FATAL_ERROR "module ${name} has no sources, so it has no SOURCE_DEPS or SOURCE_LIBS")
+    endif()
+    add_library(${name} INTERFACE)
+    tamble_expose(${name} INTERFACE ${M_DIRS})
+    target_link_libraries(${name} INTERFACE ${M_DEPS} ${M_LIBS})
+  endif()
   set_property(TARGET ${name} PROPERTY TAMBLE_DEPS ${M_DEPS} ${M_SOURCE_DEPS})
   list(GET M_DIRS 0 first)
   cmake_path(ABSOLUTE_PATH first BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
