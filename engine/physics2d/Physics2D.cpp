@@ -25,7 +25,7 @@ bool inMask(const Collider2D& c, uint32_t mask) { return inMask(c.sceneObject().
 
 // One query's state, called back by the tree for each candidate proxy.
 struct Physics2D::Query {
-  const Entry* entries;  // the vector's data: a plain pointer is not read again after each store below
+  const Entry* entries = nullptr;  // the vector's data: a plain pointer is not read again after each store below
   Vector2 origin, direction;
   float length = 0;
   uint32_t mask = 0;
