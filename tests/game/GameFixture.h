@@ -81,7 +81,7 @@ class GameTest : public WorldTest {
   }
 
   /// Replaces the week table and the note templates (by lane name) before a week begins.
-  void useWeeks(std::vector<Week> weeks, std::vector<std::string> lanes = {"Left"}) {
+  void useWeeks(std::vector<Week> weeks, const std::vector<std::string>& lanes = {"Left"}) {
     game().listWeeks = std::move(weeks);
     game().listNotes.clear();
     for (const std::string& lane : lanes)

@@ -29,7 +29,7 @@ TEST_F(AdAssignmentTest, PacedAdsKeepTheirIntervalFromStartUp) {
   };
   // 10 s: too soon after start-up. 40 s: the interstitial. 60 s: too soon after it. 71 s: the next
   // interstitial, requested when the first one closed.
-  for (Step s : {Step{10, ""}, Step{40, "interstitial"}, Step{60, ""}, Step{71, "interstitial"}}) {
+  for (const Step& s : {Step{10, ""}, Step{40, "interstitial"}, Step{60, ""}, Step{71, "interstitial"}}) {
     SCOPED_TRACE(s.at);
     runUntil(s.at);
     ASSERT_TRUE(AdMob::interstitialAd->isLoaded());
@@ -58,7 +58,7 @@ TEST_F(AdAssignmentTest, AnAdExactlyOneIntervalAfterTheLastShowsAndOneSoonerDoes
     double at;
     std::string shown;
   };
-  for (Step s : {Step{29.99, ""}, Step{30.0, "interstitial"}, Step{59.99, ""}, Step{60.0, "interstitial"}}) {
+  for (const Step& s : {Step{29.99, ""}, Step{30.0, "interstitial"}, Step{59.99, ""}, Step{60.0, "interstitial"}}) {
     SCOPED_TRACE(s.at);
     landAt(s.at);
     ASSERT_TRUE(AdMob::interstitialAd->isLoaded());

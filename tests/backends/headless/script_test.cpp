@@ -6,7 +6,6 @@
 #include "tests/support/World.h"
 
 using backends::parseScript;
-using backends::ScriptAction;
 using backends::ScriptError;
 using Kind = backends::ScriptAction::Kind;
 

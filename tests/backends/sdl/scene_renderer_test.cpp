@@ -159,7 +159,7 @@ TEST_F(SceneRendererTest, TextsAreDrawnInTheirColourWhereTheirAlignmentPutsThem)
   draw();
   auto [l0, r0] = halves();
   EXPECT_GT(l0 + r0, 40) << "no text drawn";
-  EXPECT_NEAR(l0, r0, (l0 + r0) / 3) << "centred";
+  EXPECT_NEAR(l0, r0, (l0 + r0) / 3.0) << "centred";
   t.alignment = engine::ui::TextAlignment::MiddleLeft;
   draw();
   auto [l1, r1] = halves();

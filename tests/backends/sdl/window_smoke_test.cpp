@@ -32,7 +32,7 @@
 #include "tests/backends/sdl/GameRun.h"
 #include "tests/support/World.h"
 
-extern char** environ;
+extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
 
 namespace tamble::testing {
 namespace {

@@ -318,9 +318,9 @@ TEST_F(SceneTest, AFolderInPlaceOfAJsonFileIsCalledAFolder) {
   std::filesystem::create_directories(assets.path() / "scenes/Dir.json");
   std::filesystem::create_directories(assets.path() / "templates/Dir.json");
   write("scenes/Uses.json", R"({"objects": [{"name": "X", "template": "templates/Dir.json"}]})");
-  for (auto load : std::initializer_list<std::function<void()>>{[] { ResourceLoader::load<Settings>("Settings"); },
-                                                                [&] { world->loadSceneNow("Dir"); },
-                                                                [&] { world->loadSceneNow("Uses"); }}) {
+  for (const auto& load : std::initializer_list<std::function<void()>>{
+           [] { ResourceLoader::load<Settings>("Settings"); }, [&] { world->loadSceneNow("Dir"); },
+           [&] { world->loadSceneNow("Uses"); }}) {
     try {
       load();
       ADD_FAILURE() << "loaded";

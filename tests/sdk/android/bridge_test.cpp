@@ -63,6 +63,7 @@ TEST_F(BridgeTest, AShareThroughTheChooserReachesTheHostAndTheJournalInOrder) {
                 "android.content.Intent#1.setType(\"text/plain\")",
                 "android.content.Intent.EXTRA_TEXT -> \"android.intent.extra.TEXT\"",
                 "android.content.Intent#1.putExtra(\"android.intent.extra.TEXT\", \"say \\\"hi\\\"\")",
+                // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one entry split over two lines
                 "android.content.Intent#1.getStringExtra(\"android.intent.extra.TEXT\") -> "
                 "\"say \\\"hi\\\"\"",
                 "android.content.Intent.createChooser(android.content.Intent#1, \"Tell a friend\") "
