@@ -36,7 +36,8 @@ class Object {
   [[nodiscard]] ObjectId id() const { return id_; }
   /// The object's name; components answer with their scene object's name.
   [[nodiscard]] virtual const std::string& name() const;
-  virtual void setName(std::string name) { (void)name; }
+  // By value: the overrides keep the name by moving it.
+  virtual void setName(std::string name) { (void)name; }  // NOLINT(performance-unnecessary-value-param)
   /// A part of this object that `match` accepts (a scene object answers with its components).
   virtual Object* findPart(bool (*match)(const Object*)) {
     (void)match;

@@ -25,12 +25,13 @@ bool inMask(const Collider2D& c, uint32_t mask) { return inMask(c.sceneObject().
 
 // One query's state, called back by the tree for each candidate proxy.
 struct Physics2D::Query {
-  const std::vector<Entry>& entries;
+  const Entry* entries = nullptr;  // the vector's data: a plain pointer is not read again after each store below
   Vector2 origin, direction;
-  float length;
-  uint32_t mask;
+  float length = 0;
+  uint32_t mask = 0;
   Collider2D* best = nullptr;
   float bestDistance = 0;
+  uint64_t bestOrder = 0;  // best's order, kept here so that ties read no component
   Vector2 bestNormal;
   // For shapes that are their own bounds (unturned boxes, nearly every collider of the game): the
   // slab test on the bounds with the direction inverted once per query instead of per candidate.
@@ -74,23 +75,25 @@ struct Physics2D::Query {
     float d;
     Vector2 n;
     if (!(e.aligned ? boundsHit(e.bounds, limit, d, n) : e.collider->intersect(origin, direction, limit, d, n))) return;
-    if (best && (d > bestDistance || (d == bestDistance && e.order > best->order_))) return;
+    if (best && (d > bestDistance || (d == bestDistance && e.order > bestOrder))) return;
     if (!inMask(e.layer, mask)) return;
     best = e.collider;
+    bestOrder = e.order;
     bestDistance = d;
     bestNormal = n;
   }
   float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
-    consider(entries[static_cast<size_t>(proxy)]);
+    consider(entries[proxy]);
     if (!best) return input.maxFraction;
     // Clip the segment to the best hit, but never to 0, which would end the walk before ties at
     // the origin are seen.
     return std::max(bestDistance * invLength, 1e-7f);
   }
   bool QueryCallback(int32 proxy) {
-    Collider2D* c = entries[static_cast<size_t>(proxy)].collider;
+    Collider2D* c = entries[proxy].collider;
     if (inMask(*c, mask) && c->containsPoint(origin) && (!best || c->order_ < best->order_)) {
       best = c;
+      bestOrder = c->order_;
       bestDistance = 0;
       bestNormal = direction * -1.0f;
     }
@@ -98,7 +101,8 @@ struct Physics2D::Query {
   }
 };
 
-Physics2D::Physics2D(World& world) : world_(world) {
+// Services are made with their world; the tree needs nothing of it.
+Physics2D::Physics2D(World& /*world*/) {
   // A second tree alive at once (another world) falls back to checking every collider.
   if (!Transform::moveLog()) {
     Transform::setMoveLog(&moves_);
@@ -212,7 +216,7 @@ RaycastHit2D Physics2D::cast(Vector2 origin, Vector2 direction, float distance, 
   if (seenLayers_ != SceneObject::layerChanges() || seenChange_ != Transform::anyChange()) refresh();
   Vector2 dir = unit(direction);
   float length = std::isnan(distance) || distance < 0 ? 0 : std::min(distance, kMaxDistance);
-  Query q{entries_, origin, dir, length, layerMask, nullptr, 0, {}};
+  Query q{entries_.data(), origin, dir, length, layerMask, nullptr, 0, 0, {}};
   if (dir.x == 0 && dir.y == 0) length = 0;
   if (length == 0) {
     b2AABB point;
@@ -245,11 +249,12 @@ RaycastHit2D Physics2D::castScan(Vector2 origin, Vector2 direction, float distan
   }
   Vector2 dir = unit(direction);
   float length = std::isnan(distance) || distance < 0 ? 0 : std::min(distance, kMaxDistance);
-  Query q{entries_, origin, dir, length, layerMask, nullptr, 0, {}};
+  Query q{entries_.data(), origin, dir, length, layerMask, nullptr, 0, 0, {}};
   for (Collider2D* c : colliders_) {
     if (length == 0 || (dir.x == 0 && dir.y == 0)) {
       if (inMask(*c, layerMask) && c->containsPoint(origin) && (!q.best || c->order_ < q.best->order_)) {
         q.best = c;
+        q.bestOrder = c->order_;
         q.bestNormal = dir * -1.0f;
       }
     } else {
