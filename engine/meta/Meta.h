@@ -3,8 +3,8 @@
 // that one description serves the JSON reader and writer (scenes, templates, configuration assets,
 // save records), the copier's enumeration of public members by name, and methods called by name
 // (button bindings in scene data, delayed calls). Headers declare `describe` only; the file that
-// defines it includes "engine/meta/Describe.h" (the builder and the JSON codecs), so the JSON
-// library is compiled only where members are described, read or written.
+// defines it includes "engine/meta/Describe.h" (the builder and the codecs). Neither header
+// includes the JSON library: only the files that build or read JSON values compile it.
 #include <any>
 #include <functional>
 #include <memory>
@@ -127,7 +127,8 @@ class ReadContext {
 class WriteContext {
  public:
   virtual ~WriteContext() = default;
-  /// The JSON that stands for a reference to `o` (null for no object).
+  /// The JSON that stands for a reference to `o` (null for no object); by default the object's live
+  /// handle (defined with the objects, in engine/core/Object.cpp).
   virtual Json reference(const Object* o);
 };
 
