@@ -35,10 +35,7 @@ AspectFilter AspectRaito::Choose(const std::vector<AspectFilter>& filters, float
   AspectFilter best;
   for (const AspectFilter& f : filters) {
     // A shapeless choice (a filter with a zero side) gives way to the next filter unasked.
-    if (best.Aspect() == 0)
-      best = f;
-    else if (distance(best.Aspect()) > distance(f.Aspect()))
-      best = f;
+    if (best.Aspect() == 0 || distance(best.Aspect()) > distance(f.Aspect())) best = f;
   }
   return best;
 }

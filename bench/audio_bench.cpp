@@ -58,7 +58,7 @@ void BM_PlainSum32(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kBlock);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBlock));
 }
 
 void mixer(benchmark::State& state, float pitch) {
@@ -77,7 +77,7 @@ void mixer(benchmark::State& state, float pitch) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kBlock);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kBlock));
 }
 
 void BM_Mixer32Voices(benchmark::State& state) { mixer(state, 1.0f); }

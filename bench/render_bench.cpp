@@ -130,7 +130,7 @@ void BM_TenMinutesOfAutoplayDrawn(benchmark::State& state) {
     for (long i = 0; i < frames; ++i) {
       world->runFrames(1);
       target.draw(*world);
-      if (i == 60 * 60) afterMinute = statusKb("VmRSS");
+      if (i == 60L * 60) afterMinute = statusKb("VmRSS");
     }
     atEnd = statusKb("VmRSS");
     peak = statusKb("VmHWM");

@@ -72,7 +72,7 @@ void CalibrationTamble::close() {
   returnTo_ = {};
 }
 
-int CalibrationTamble::offsetFrom(std::vector<double> lateness, double beatSeconds) {
+int CalibrationTamble::offsetFrom(const std::vector<double>& lateness, double beatSeconds) {
   if (lateness.empty()) return 0;
   std::vector<double> sorted = lateness;
   std::sort(sorted.begin(), sorted.end());

@@ -33,7 +33,7 @@ class CalibrationTamble : public engine::Behaviour {
 
   /// The offset in milliseconds that taps this many seconds after their beats give: the mean of
   /// those within a quarter beat of their median (a tap on the wrong beat says nothing about latency).
-  [[nodiscard]] static int offsetFrom(std::vector<double> lateness, double beatSeconds);
+  [[nodiscard]] static int offsetFrom(const std::vector<double>& lateness, double beatSeconds);
 
   static void describe(engine::meta::TypeBuilder<CalibrationTamble>& t);
 

@@ -175,10 +175,10 @@ inline Track make(const Style& s) {
       const std::array<int, 16>& m = useB ? motifB : motifA;
       const int tones[5] = {chord[0], chord[1], chord[2], chord[0] + 12, chord[1] + 12};
       for (int e = 0; e < 8; ++e) {
-        const int step = m[static_cast<size_t>((b % 2) * 8 + e)];
+        const int step = m[static_cast<size_t>(b % 2 * 8) + e];
         if (step < 0) continue;
         int len = 1;  // hold through the rests that follow
-        while (e + len < 8 && m[static_cast<size_t>((b % 2) * 8 + e + len)] < 0) ++len;
+        while (e + len < 8 && m[static_cast<size_t>(b % 2 * 8) + e + len] < 0) ++len;
         lead(buf, at + e * beat / 2, midiHz(s.rootMidi + 12 + tones[step]), len * beat / 2 - 0.02, 0.16, s.squareLead);
       }
     }

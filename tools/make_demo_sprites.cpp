@@ -40,14 +40,14 @@ class Canvas {
             float fy = (static_cast<float>(h_) / 2 - static_cast<float>(y) - (static_cast<float>(sy) + 0.5f) / 4) / s;
             hits += shape(fx, fy) ? 1 : 0;
           }
-        if (hits) blend(px_[static_cast<size_t>(y * w_ + x)], c, static_cast<float>(hits) / 16);
+        if (hits) blend(px_[static_cast<size_t>(y) * w_ + x], c, static_cast<float>(hits) / 16);
       }
   }
 
   bool save(const std::filesystem::path& file) const {
     auto byte = [](float v) { return static_cast<png_byte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return tools::writePng(file, w_, h_, [&](int x, int y, png_byte* o) {
-      const Rgba& p = px_[static_cast<size_t>(y * w_ + x)];
+      const Rgba& p = px_[static_cast<size_t>(y) * w_ + x];
       // Stored straight (not premultiplied): undo the blend's premultiplication.
       float a = p.a;
       o[0] = byte(a > 0 ? p.r / a : 0);

@@ -93,7 +93,7 @@ class Image {
           }
         if (hits) {
           Rgba c = paint(sx / static_cast<float>(hits), sy / static_cast<float>(hits));
-          blend(px_[static_cast<size_t>(y * w_ + x)], c, static_cast<float>(hits) / 16);
+          blend(px_[static_cast<size_t>(y) * w_ + x], c, static_cast<float>(hits) / 16);
         }
       }
   }
@@ -106,7 +106,7 @@ class Image {
     bleed(straight);
     auto byte = [](float v) { return static_cast<png_byte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return tools::writePng(file, w_, h_, [&](int x, int y, png_byte* o) {
-      const Rgba& c = straight[static_cast<size_t>(y * w_ + x)];
+      const Rgba& c = straight[static_cast<size_t>(y) * w_ + x];
       o[0] = byte(c.r);
       o[1] = byte(c.g);
       o[2] = byte(c.b);
@@ -140,7 +140,7 @@ class Image {
       std::vector<bool> next = known;
       for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) {
-          size_t i = static_cast<size_t>(y * w_ + x);
+          size_t i = static_cast<size_t>(y) * w_ + x;
           if (known[i]) continue;
           float r = 0, g = 0, b = 0;
           int n = 0;
@@ -148,7 +148,7 @@ class Image {
             for (int dx = -1; dx <= 1; ++dx) {
               int nx = x + dx, ny = y + dy;
               if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
-              size_t j = static_cast<size_t>(ny * w_ + nx);
+              size_t j = static_cast<size_t>(ny) * w_ + nx;
               if (!known[j]) continue;
               r += px[j].r;
               g += px[j].g;
@@ -254,8 +254,8 @@ std::vector<P> arrow(int quarterTurns, float k) {
 // ---- lanes ----------------------------------------------------------------------------------------
 
 struct Lane {
-  const char* name;
-  int turns;  // from up, anticlockwise
+  const char* name = nullptr;
+  int turns = 0;  // from up, anticlockwise
   Rgba color;
 };
 
@@ -376,7 +376,7 @@ const std::array<Pose, 4> kPoses = {{{0, 0, 0.25f, 0.25f, 0, 0},
 
 struct Look {
   Rgba top, topShade, hair, bottom;
-  bool girl;
+  bool girl = false;
 };
 
 // A dancer in a 160 x 240 image (x spans -0.667 to 0.667, y -1 to 1), outlined in ink.

@@ -49,7 +49,7 @@ void AdAssignment::ShowBanner() {
 
 bool AdAssignment::IsRewardAdsAvaiable() { return placement::Ads::isReady(kRewardedVideo) || admobRewardVideoReady(); }
 
-void AdAssignment::ForceShowAds(std::function<void()> success, std::function<void()> failed) {
+void AdAssignment::ForceShowAds(const std::function<void()>& success, const std::function<void()>& failed) {
   engine::DebugLog::info("Force show ads!!!!");
   if (placement::Ads::isReady(kRewardedVideo)) {
     Ovaro::PlacementAds::ShowWithResult(kRewardedVideo, [success, failed](placement::ShowResult r) {

@@ -21,7 +21,7 @@ class AdAssignment {
   [[nodiscard]] static bool IsRewardAdsAvaiable();
   /// A rewarded video now, whatever the switch and the interval: `success` when it was watched,
   /// `failed` when it was skipped, failed, or its result never came.
-  static void ForceShowAds(std::function<void()> success, std::function<void()> failed);
+  static void ForceShowAds(const std::function<void()>& success, const std::function<void()>& failed);
 
   /// Real time since start-up at which the last full-screen ad was started.
   [[nodiscard]] static float lastAdsTimeForTests() { return lastAdsTime; }

@@ -92,7 +92,8 @@ bool Monetization::ShowVideo() {
   return false;
 }
 
-bool Monetization::ShowRewardVideo(Callback onCompleted, Callback onSkipped, Callback onCancelled) {
+bool Monetization::ShowRewardVideo(const Callback& onCompleted, const Callback& onSkipped,
+                                   const Callback& onCancelled) {
   const std::vector<AdNetwork> order = settings().rewardedNetWorks;
   for (AdNetwork n : order) {
     switch (n) {

@@ -51,7 +51,8 @@ class Monetization : public ScriptableSingleton<Monetization> {
   static bool ShowVideo();
   /// A rewarded video on the first network of `rewardedNetWorks` that serves it; the network
   /// keeps the callbacks for the video's end.
-  static bool ShowRewardVideo(Callback onCompleted, Callback onSkipped = {}, Callback onCancelled = {});
+  static bool ShowRewardVideo(const Callback& onCompleted, const Callback& onSkipped = {},
+                              const Callback& onCancelled = {});
   [[nodiscard]] static bool isInterstitialAvaiable();
   [[nodiscard]] static bool isRewardVideoAvaiable();
 

@@ -20,7 +20,7 @@ bool PlacementAds::ShowVideo() {
   return true;
 }
 
-bool PlacementAds::ShowRewardVideo(Callback onFinished, Callback onFailed, Callback onSkipped) {
+bool PlacementAds::ShowRewardVideo(const Callback& onFinished, const Callback& onFailed, const Callback& onSkipped) {
   if (!isRewardVideoAvaiable()) return false;
   ShowWithResult(rewardPlacementId, [onFinished, onFailed, onSkipped](placement::ShowResult r) {
     const Callback& cb = r == placement::ShowResult::Finished  ? onFinished

@@ -24,7 +24,8 @@ class PlacementAds : public ScriptableSingleton<PlacementAds> {
   static bool ShowVideo();
   /// Shows the rewarded placement when it is ready, then runs the callback of how it ended (once;
   /// a video whose result never comes counts as failed after Monetization's `fullScreenTimeout`).
-  static bool ShowRewardVideo(Callback onFinished, Callback onFailed = {}, Callback onSkipped = {});
+  static bool ShowRewardVideo(const Callback& onFinished, const Callback& onFailed = {},
+                              const Callback& onSkipped = {});
 
   /// Shows `placementId` with a result callback that runs exactly once: with the SDK's result, or
   /// with Failed when that never comes within Monetization's `fullScreenTimeout`.

@@ -21,9 +21,9 @@ constexpr const char* kUnreadable = "Can't deserialize, file format not found.\n
 // The settings a job needs, read on the main thread before it starts: workers never touch the
 // settings asset.
 struct Settings {
-  LogType logType;
-  SaveEvent saveEvent;
-  bool encrypt;
+  LogType logType{};
+  SaveEvent saveEvent{};
+  bool encrypt = false;
   CipherSettings cipher;
   [[nodiscard]] const CipherSettings* cipherOrNull() const { return encrypt ? &cipher : nullptr; }
 };
@@ -169,7 +169,7 @@ bool File::save(const std::string& path, const Writer& write, const char* trigge
   return true;
 }
 
-void File::registerRecord(const std::string& path, const Writer& json, std::function<bool(const char*)> saver) {
+void File::registerRecord(const std::string& path, const Writer& json, const std::function<bool(const char*)>& saver) {
   FileDelegate& hub = FileDelegate::instance();
   for (const FileDelegate::Data& d : hub.openedFiles)
     if (d.path == path) return;

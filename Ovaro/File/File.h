@@ -70,7 +70,8 @@ class File {
   static void open(const std::string& path, const Writer& write, const Reader& read);
   /// `trigger` names the hub event ("OnQuit", "OnPause") or is null for an explicit save.
   static bool save(const std::string& path, const Writer& write, const char* trigger);
-  static void registerRecord(const std::string& path, const Writer& json, std::function<bool(const char*)> saver);
+  static void registerRecord(const std::string& path, const Writer& json,
+                             const std::function<bool(const char*)>& saver);
 };
 
 }  // namespace Ovaro

@@ -15,7 +15,7 @@ namespace {
 
 // The derived key lives only on this stack frame and is wiped when it goes.
 struct Key {
-  unsigned char bytes[kKeyBytes];
+  unsigned char bytes[kKeyBytes]{};
   ~Key() { OPENSSL_cleanse(bytes, sizeof bytes); }
 };
 
@@ -113,7 +113,7 @@ std::string run(bool encrypting, std::string_view in, const CipherSettings& s) {
                        static_cast<int>(in.size())) != 1 ||
       EVP_CipherFinal_ex(ctx.get(), o + n, &tail) != 1)
     throw CryptographicError("cipher failed");
-  out.resize(static_cast<size_t>(n + tail));
+  out.resize(static_cast<size_t>(n) + static_cast<size_t>(tail));
   return out;
 }
 
@@ -129,7 +129,7 @@ int base64Value(unsigned char c) {
 }  // namespace
 
 std::string toBase64(std::string_view bytes) {
-  if (bytes.size() > (INT_MAX / 4) * 3) throw CryptographicError("text too long for Base64");
+  if (bytes.size() > static_cast<size_t>(INT_MAX / 4) * 3) throw CryptographicError("text too long for Base64");
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
   int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                           reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));

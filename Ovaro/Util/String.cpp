@@ -1,5 +1,6 @@
 #include "Ovaro/Util/String.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -52,9 +53,8 @@ std::string currency(int64_t r, std::span<const CurrencyFormatter> formats) {
     if (f.maxValue > static_cast<double>(r) && (!row || f.maxValue < row->maxValue)) row = &f;
   }
   if (!row) {
-    for (const CurrencyFormatter& f : formats) {
-      if (!row || f.maxValue > row->maxValue) row = &f;
-    }
+    row = &*std::max_element(formats.begin(), formats.end(),
+                             [](const auto& a, const auto& b) { return a.maxValue < b.maxValue; });
   }
   double unit = row->maxValue / 1000;
   double whole = std::floor(static_cast<double>(r) / unit);

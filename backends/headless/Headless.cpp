@@ -1,5 +1,6 @@
 #include "backends/headless/Headless.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -52,7 +53,7 @@ int runHeadless(const RunOptions& opts) {
 
   QuitSignals signals;
   double seconds = opts.seconds > 0 ? opts.seconds : 60;
-  auto frames = static_cast<long>(seconds * opts.fps + 0.5);
+  auto frames = std::lround(seconds * opts.fps);
   for (long i = 0; i < frames && !world.quitRequested() && !QuitSignals::received(); ++i) {
     world.runFrames(1, opts.fps);
     if (i == 0 && opts.onFirstFrame) opts.onFirstFrame();

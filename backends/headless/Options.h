@@ -37,7 +37,7 @@ void checkRunOptions(const RunOptions& opts);
 /// Parses KEY=VALUE. A value of digits is an integer, one that reads whole as a number is a float,
 /// anything else a text. Throws UsageError: no '=' or an empty key, text that is not UTF-8, an
 /// integer or float the store cannot hold, NaN or infinity.
-PrefSetting parsePref(std::string_view keyValue);
+PrefSetting parsePref(std::string_view kv);
 
 /// Writes the setting to the platform preference store.
 void applyPref(const PrefSetting& pref);

@@ -29,7 +29,7 @@ class SceneObject;
 namespace backends {
 
 struct ScriptAction {
-  enum class Kind { Click, Key, Press, Release, Pointer, Pause, Resume, Quit } kind;
+  enum class Kind { Click, Key, Press, Release, Pointer, Pause, Resume, Quit } kind = Kind::Click;
   double at = 0;
   std::string target;  // object name for Click
   engine::Key key = engine::Key::None;

@@ -238,7 +238,7 @@ int takeScreenshot(const RunOptions& opts, int width, int height) {
   std::unique_ptr<ScriptPlayer> script = loadScript(world, opts);
   startWorld(world, opts);
   const double fps = opts.fps > 0 ? opts.fps : 60;
-  const auto frames = static_cast<long>(std::max(0.0, opts.screenshotAt) * fps + 0.5);
+  const auto frames = std::lround(std::max(0.0, opts.screenshotAt) * fps);
   QuitSignals signals;
   for (long i = 0; i < frames && !world.quitRequested() && !QuitSignals::received(); ++i) world.runFrames(1, fps);
 

@@ -69,7 +69,7 @@ class SceneRenderer {
 
   // ---- painter: viewport pixels, origin top left; valid inside draw() -----------------------------
   void fillRect(const SDL_FRect& r, engine::Color c);
-  void outlineRect(const SDL_FRect& r, float thickness, engine::Color c);
+  void outlineRect(const SDL_FRect& r, float k, engine::Color c);  // k: the line thickness
   void drawTexture(const engine::Texture& t, const SDL_FRect& r, engine::Color tint = engine::Color::white());
   void drawLine(engine::Vector2 a, engine::Vector2 b, float thickness, engine::Color c);
   /// A text in lines `lineHeight` pixels tall, placed in `box` by `alignment` (broken to fit its width).
@@ -95,7 +95,7 @@ class SceneRenderer {
   struct Line {
     engine::Vector2 from, to;
     engine::Color color;
-    double until;
+    double until = 0;
   };
   SDL_Texture* upload(const engine::Texture& t);
   // A quad with corners bottom left, bottom right, top right, top left (pixels) and their texture

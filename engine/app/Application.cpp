@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 
-extern char** environ;
+extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
 
 namespace engine {
 namespace {

@@ -14,7 +14,7 @@ namespace engine {
 enum class Key : uint8_t { None, Left, Up, Down, Right, D, F, J, K, Space, Enter, Escape, Tab, F1, F2, F3, A, Count };
 
 struct PointerEvent {
-  enum class Kind : uint8_t { Press, Release, Move } kind;
+  enum class Kind : uint8_t { Press, Release, Move } kind = Kind::Press;
   Vector2 position;  // screen pixels, origin at the bottom left
   int pointer = 0;   // 0 for the mouse, touch ids otherwise
 };

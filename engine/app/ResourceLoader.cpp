@@ -46,7 +46,7 @@ ConfigAsset* ResourceLoader::loadObject(std::string_view name) {
   auto* asset = dynamic_cast<ConfigAsset*>(made.get());
   if (!asset) throw DataError(rel, object, "type", "'" + type->fullName + "' is not a configuration asset type");
   std::unique_ptr<ConfigAsset> obj(asset);
-  made.release();
+  (void)made.release();  // obj owns it now
   obj->setName(object);
   if (j.contains("fields")) {
     meta::ReadContext ctx;

@@ -142,7 +142,7 @@ AudioMixer::Voice* AudioMixer::allocate(int priority) noexcept {
     if (!victim || v.priority > victim->priority || (v.priority == victim->priority && v.order < victim->order))
       victim = &v;
   }
-  if (victim->priority < priority) return nullptr;
+  if (!victim || victim->priority < priority) return nullptr;
   endVoice(*victim);
   stolen_.fetch_add(1, std::memory_order_relaxed);
   return victim;

@@ -21,7 +21,8 @@ class World;
 class Component : public Object {
  public:
   ~Component() override;
-  static void* operator new(std::size_t size) { return slab::allocate(size); }
+  // Its partner is the sized delete below, which the slab needs.
+  static void* operator new(std::size_t size) { return slab::allocate(size); }  // NOLINT(misc-new-delete-overloads)
   static void operator delete(void* p, std::size_t size) noexcept { slab::release(p, size); }
 
   [[nodiscard]] SceneObject& sceneObject() const { return *owner_; }

@@ -83,6 +83,7 @@ void Codec<Event>::read(Event& e, const Json& j, ReadContext& ctx) {
     if (!b.is_object() || !b.contains("target") || !b.contains("method") || !b["method"].is_string())
       ctx.fail("an event listener is {\"target\": {\"ref\": id}, \"method\": name}");
     Object* target = ctx.resolve(b["target"]);
+    if (!target) ctx.fail("an event listener needs a target object");
     std::string method = b["method"].get<std::string>();
     auto [obj, m] = findCallee(target, method);
     if (!m) ctx.fail("'" + target->name() + "' has no method '" + method + "'");

@@ -16,7 +16,7 @@ class Behaviour;
 class RoutineScheduler final : public RoutineWaits {
  public:
   RoutineScheduler();
-  ~RoutineScheduler();
+  ~RoutineScheduler() override;
 
   /// Runs the routine's first step now; `owner` ends it by deactivation or destruction.
   RoutineHandle start(Routine routine, Behaviour& owner);

@@ -52,7 +52,7 @@ Component& SceneObject::add(const meta::TypeInfo& type) {
   std::unique_ptr<Object> o = type.factory();
   auto* c = dynamic_cast<Component*>(o.get());
   if (!c) throw std::logic_error("type " + type.fullName + " is not a component");
-  o.release();
+  (void)o.release();  // attach takes it through c
   Component& ref = *c;
   attach(std::unique_ptr<Component>(c));
   return ref;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 512;  // larger components come from the general heap
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 
 struct FreeNode {
   FreeNode* next;
@@ -19,10 +19,7 @@ struct Pools {
   std::array<FreeNode*, kLargest / kGranule + 1> free{};
   std::array<char*, kLargest / kGranule + 1> cursor{};
   std::array<char*, kLargest / kGranule + 1> end{};
-  std::vector<void*> chunks;
-  ~Pools() {
-    for (void* c : chunks) ::operator delete(c);
-  }
+  std::vector<void*> chunks;  // every chunk stays reachable, so leak checkers do not report them
 };
 
 // Never destroyed: components of a world that outlives main() must still be able to go back.

@@ -160,8 +160,8 @@ class World {
 
   SceneObject& newObject(std::string name, Scene& scene, Transform* parent, bool building);
   void bringToLife(const std::vector<SceneObject*>& roots);
-  void activate(SceneObject& o);
-  void deactivate(SceneObject& o);
+  void activate(SceneObject& root);
+  void deactivate(SceneObject& root);
   void componentOn(Component& c);
   void componentOff(Component& c);
   void componentEnabledChanged(Component& c);
@@ -171,7 +171,7 @@ class World {
   template <bool Fixed>
   void runTicks();
   void endOfFrame();
-  void destroyNow(SceneObject& o);
+  void destroyNow(SceneObject& root);
   void destroyNow(Component& c);
   void destroyStep(Component& c);
   void releaseObject(SceneObject& o);

@@ -15,9 +15,12 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/core/Object.h"
 #include "engine/meta/DataError.h"
 #include "engine/meta/JsonFwd.h"
+
+namespace engine {
+class Object;
+}
 
 namespace engine::meta {
 
@@ -81,8 +84,6 @@ class TypeInfo {
 
 /// Type by full name ("Ovaro.Audio"), or nullptr.
 const TypeInfo* findType(std::string_view fullName);
-/// Type of the run-time (most derived) class of an engine object; nullptr when not registered.
-const TypeInfo* typeOfObject(const Object& o);
 /// Every registered type, in registration order.
 std::vector<const TypeInfo*> allTypes();
 

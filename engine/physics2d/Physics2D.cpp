@@ -25,10 +25,10 @@ bool inMask(const Collider2D& c, uint32_t mask) { return inMask(c.sceneObject().
 
 // One query's state, called back by the tree for each candidate proxy.
 struct Physics2D::Query {
-  const Entry* entries;  // the vector's data: a plain pointer is not read again after each store below
+  const Entry* entries = nullptr;  // the vector's data: a plain pointer is not read again after each store below
   Vector2 origin, direction;
-  float length;
-  uint32_t mask;
+  float length = 0;
+  uint32_t mask = 0;
   Collider2D* best = nullptr;
   float bestDistance = 0;
   uint64_t bestOrder = 0;  // best's order, kept here so that ties read no component
@@ -101,7 +101,8 @@ struct Physics2D::Query {
   }
 };
 
-Physics2D::Physics2D(World& world) : world_(world) {
+// Services are made with their world; the tree needs nothing of it.
+Physics2D::Physics2D(World& /*world*/) {
   // A second tree alive at once (another world) falls back to checking every collider.
   if (!Transform::moveLog()) {
     Transform::setMoveLog(&moves_);

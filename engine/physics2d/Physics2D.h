@@ -76,7 +76,6 @@ class Physics2D : public Service {
   /// Refreshes the colliders on `moved` and below it; false once more than `budget` transforms
   /// were visited (a full pass is cheaper then).
   bool refreshBelow(const Transform& moved, size_t& budget);
-  World& world_;
   b2DynamicTree tree_;
   std::vector<Collider2D*> colliders_;
   std::vector<Entry> entries_;

@@ -6,8 +6,8 @@
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
 #include "engine/meta/Describe.h"
-#include "engine/meta/JsonFile.h"
 #include "engine/meta/Meta.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
@@ -24,7 +24,7 @@ const std::vector<std::string>& objectKeys() {
 
 class SceneBuilder::Context final : public meta::ReadContext {
  public:
-  Context(const SceneBuilder& b, const std::string& scope) : builder_(b), scope_(scope) {}
+  Context(const SceneBuilder& b, std::string scope) : builder_(b), scope_(std::move(scope)) {}
   Object* resolve(const Json& ref) override {
     if (ref.is_object() && ref.contains("live")) {
       const Json& l = ref["live"];
@@ -71,10 +71,10 @@ void SceneBuilder::parseFile(const std::string& relativePath) {
     fail("", "", "a scene file holds {\"objects\": [...]}");
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "objects" && it.key() != "name" && it.key() != "comment") fail("", it.key(), "unknown scene key");
-  parse(std::move(j["objects"]));
+  parse(j["objects"]);
 }
 
-void SceneBuilder::parse(Json objects) {
+void SceneBuilder::parse(const Json& objects) {
   if (!objects.is_array()) fail("", "", "expected an array of objects");
   for (const Json& o : objects) flatten(o, -1, "", 0);
 }
@@ -225,7 +225,6 @@ void SceneBuilder::readFields(Entry& e) {
   size_t i = 0;
   for (const Json& cd : e.desc["components"]) {
     Component* c = e.components[i];
-    std::string where = "components[" + std::to_string(i) + "]";
     ++i;
     if (!cd.contains("fields")) continue;
     const meta::TypeInfo* type = meta::typeOfObject(*c);
@@ -253,7 +252,8 @@ std::vector<SceneObject*> SceneBuilder::buildAll(Scene& target, Transform* paren
 
 void SceneBuilder::beginBuild(std::unique_ptr<Scene> scene) { scene_ = std::move(scene); }
 
-void SceneBuilder::buildSome(size_t n) {
+void SceneBuilder::buildSome(size_t objects) {
+  size_t n = objects;
   try {
     while (n > 0 && created_ < entries_.size()) {
       create(entries_[created_++], *scene_, nullptr);

@@ -35,7 +35,7 @@ class SceneBuilder {
   /// Reads a scene file ({"objects": [...]}) from the assets folder.
   void parseFile(const std::string& relativePath);
   /// Takes an array of object descriptions.
-  void parse(Json objects);
+  void parse(const Json& objects);
 
   /// Makes everything at once under `parent` (or as roots of `target`).
   std::vector<SceneObject*> buildAll(Scene& target, Transform* parent);

@@ -127,12 +127,12 @@ class AdService final : public engine::Service {
 
   /// A banner view. It is on screen while loaded and visible (visible from the start).
   Ticket addBanner(const Unit& unit, Position position, BannerSize size, bool test, std::function<void()> onClosed);
-  void setBannerLoaded(Ticket banner);
+  void setBannerLoaded(Ticket id);
   /// Emits show or hide; a banner that is not loaded yet appears once it is.
-  void setBannerVisible(Ticket banner, bool visible);
-  void setBannerPosition(Ticket banner, Position position);
-  void removeBanner(Ticket banner);
-  [[nodiscard]] bool hasBanner(Ticket banner) const;
+  void setBannerVisible(Ticket id, bool visible);
+  void setBannerPosition(Ticket id, Position position);
+  void removeBanner(Ticket id);
+  [[nodiscard]] bool hasBanner(Ticket id) const;
 
   struct Presentation {
     Unit unit;

@@ -258,7 +258,7 @@ std::shared_ptr<IntentData> intentData(const Instance& i) {
 }
 
 void defineClasses(State& s) {
-  auto constant = [](std::string v) { return [v] { return JavaValue(v); }; };
+  auto constant = [](const std::string& v) { return [v] { return JavaValue(v); }; };
 
   // android.content.Intent
   ClassDef intent;
@@ -289,7 +289,7 @@ void defineClasses(State& s) {
          i->fields["extra:" + str(a, 0)] = str(a, 1);
          return JavaValue(i);
        }});
-  auto getter = [](std::string field) {
+  auto getter = [](const std::string& field) {
     return [field](const Ptr& i, const Args&) {
       auto it = i->fields.find(field);
       return it != i->fields.end() && std::holds_alternative<std::string>(it->second) ? it->second : JavaValue();

@@ -12,7 +12,7 @@ class RecordingHost final : public BridgeHost {
  public:
   struct Event {
     enum class Kind { Intent, Vibration };
-    Kind kind;
+    Kind kind = Kind::Intent;
     IntentData intent;
     VibrationRequest vibration;
   };

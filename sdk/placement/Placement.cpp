@@ -148,7 +148,7 @@ void Ads::showBanner(std::string_view placementId) {
 
 void Ads::show(std::string_view placementId) { show(placementId, nullptr); }
 
-void Ads::show(std::string_view placementId, std::function<void(ShowResult)> onResult) {
+void Ads::show(std::string_view placementId, const std::function<void(ShowResult)>& onResult) {
   State& s = state();
   if (!s.initialized) return fail(placementId, onResult, "not initialised");
   if (!isReady(placementId)) return fail(placementId, onResult, "placement not ready");

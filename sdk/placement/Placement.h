@@ -39,7 +39,7 @@ class Ads {
   static void show(std::string_view placementId);
   /// The same; `onResult` hears Failed (not ready, or another full-screen ad is up), Skipped or
   /// Finished, always later than this call.
-  static void show(std::string_view placementId, std::function<void(ShowResult)> onResult);
+  static void show(std::string_view placementId, const std::function<void(ShowResult)>& onResult);
 
   /// Back to an uninitialised SDK (tests start from a fresh process state).
   static void resetForTests();

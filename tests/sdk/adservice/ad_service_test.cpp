@@ -192,7 +192,7 @@ TEST_F(AdServiceTest, ModeNamesRoundTrip) {
 
 // The same script twice gives the same transcript, with every request, fill, show, reward and close.
 TEST_F(AdServiceTest, SameScriptSameTranscript) {
-  auto script = [this] {
+  auto script = [] {
     std::vector<engine::Json> lines;
     {
       engine::World fresh;  // the current world while it lives
