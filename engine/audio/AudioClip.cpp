@@ -7,7 +7,7 @@
 #include "engine/audio/Wav.h"
 #include "engine/core/SafeFiles.h"
 #include "engine/meta/DataError.h"
-#include "engine/meta/JsonFile.h"
+#include "engine/scene/JsonFile.h"
 
 namespace engine {
 namespace {

@@ -4,6 +4,7 @@
 //   static std::shared_ptr<T> loadAsset(const Json& request, const std::filesystem::path& file);
 // where request is {"asset": "relative/path", ...options}.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "engine/meta/Codecs.h"
 #include "engine/meta/JsonFwd.h"
 
 namespace engine {
@@ -60,5 +62,31 @@ class Assets {
   static std::mutex& mutex();
   static std::map<std::string, std::shared_ptr<Asset>>& cache();
 };
+
+namespace meta {
+namespace detail {
+void writeAsset(const Asset* a, Json& out);
+/// The asset that {"asset": path, ...} or a plain path names, through `load`; failures name the
+/// file and field that refer to it.
+[[nodiscard]] std::shared_ptr<Asset> readAsset(const Json& j, ReadContext& ctx,
+                                               const std::function<std::shared_ptr<Asset>(const Json&)>& load);
+}  // namespace detail
+
+// Assets by path under assets/: {"asset": "sprites/note.png", ...options} or a plain path string.
+template <class T>
+requires std::is_base_of_v<Asset, T>
+struct Codec<std::shared_ptr<T>> {
+  static void write(const std::shared_ptr<T>& v, Json& out, WriteContext&) { detail::writeAsset(v.get(), out); }
+  static void read(std::shared_ptr<T>& v, const Json& j, ReadContext& ctx) {
+    if (detail::isNull(j)) {
+      v.reset();
+      return;
+    }
+    v = std::static_pointer_cast<T>(detail::readAsset(
+        j, ctx, [](const Json& request) -> std::shared_ptr<Asset> { return Assets::loadSpec<T>(request); }));
+  }
+};
+
+}  // namespace meta
 
 }  // namespace engine

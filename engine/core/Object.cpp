@@ -1,5 +1,8 @@
 #include "engine/core/Object.h"
 
+#include "engine/meta/Json.h"
+#include "engine/meta/Meta.h"
+
 namespace engine {
 namespace {
 
@@ -42,3 +45,14 @@ const std::string& Object::name() const {
 }
 
 }  // namespace engine
+
+namespace engine::meta {
+const TypeInfo* typeOfObject(const Object& o) { return detail::lookupCpp(typeid(o)); }
+
+// The default reference of a write is the object's live handle (copies within the process); it is
+// the objects' own form, so it is defined with them.
+Json WriteContext::reference(const Object* o) {
+  if (!o) return nullptr;
+  return Json{{"live", {o->id().index, o->id().generation}}};
+}
+}  // namespace engine::meta

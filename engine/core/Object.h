@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/meta/Codecs.h"
+
 namespace engine {
 
 struct ObjectId {
@@ -115,5 +117,29 @@ template <class U, class T>
 Ref<U> refCast(const Ref<T>& r) {
   return Ref<U>(dynamic_cast<U*>(r.get()));
 }
+
+namespace meta {
+/// Type of the run-time (most derived) class of an engine object; nullptr when not registered.
+const TypeInfo* typeOfObject(const Object& o);
+
+// References to engine objects of the same file: {"ref": "id"} or null.
+template <class T>
+struct Codec<Ref<T>> {
+  static void write(const Ref<T>& v, Json& out, WriteContext& ctx) { detail::writeReference(v.get(), out, ctx); }
+  static void read(Ref<T>& v, const Json& j, ReadContext& ctx) {
+    if (detail::isNull(j)) {
+      v.reset();
+      return;
+    }
+    Object* o = ctx.resolve(j);
+    T* t = dynamic_cast<T*>(o);
+    if (!t && o)
+      t = dynamic_cast<T*>(o->findPart([](const Object* c) { return dynamic_cast<const T*>(c) != nullptr; }));
+    if (!t) ctx.fail("the referenced object has no " + std::string(typeid(T).name()));
+    v = Ref<T>(t);
+  }
+};
+
+}  // namespace meta
 
 }  // namespace engine

@@ -139,25 +139,4 @@ void writeEnum(int64_t v, const char* const* names, size_t n, Json& out) {
     out = v;
 }
 
-void writeAsset(const Asset* a, Json& out) {
-  if (a)
-    out = a->request();
-  else
-    out = nullptr;
-}
-
-std::shared_ptr<Asset> readAsset(const Json& j, ReadContext& ctx,
-                                 const std::function<std::shared_ptr<Asset>(const Json&)>& load) {
-  Json request = j.is_string() ? Json{{"asset", j}} : j;
-  if (!request.is_object() || !request.contains("asset") || !request["asset"].is_string())
-    ctx.fail("expected an asset reference {\"asset\": \"path\"}");
-  try {
-    return load(request);
-  } catch (const std::exception& e) {
-    // The asset's own error names the asset; the file and field that name it are what a reader
-    // needs to find the reference.
-    ctx.fail(e.what());
-  }
-}
-
 }  // namespace engine::meta::detail

@@ -5,6 +5,7 @@
 //   static void read(V&, const Json&, ReadContext&);
 // Every touch of the JSON value itself goes through the helpers below (engine/meta/Codecs.cpp),
 // so describing a type's members does not compile the JSON library into the describing file.
+// The codecs of object references and assets are beside their types (engine/core/Object.h, Asset.h).
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -16,7 +17,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/core/Asset.h"
 #include "engine/math/Vector.h"
 #include "engine/meta/EnumNames.h"
 #include "engine/meta/Meta.h"
@@ -66,11 +66,6 @@ void writeReference(const Object* o, Json& out, WriteContext& ctx);
 /// A number from 0 to n-1 for a closed named enum; fails otherwise.
 [[nodiscard]] int64_t enumIndex(const Json& j, ReadContext& ctx, size_t n);
 void writeEnum(int64_t v, const char* const* names, size_t n, Json& out);
-void writeAsset(const Asset* a, Json& out);
-/// The asset that {"asset": path, ...} or a plain path names, through `load`; failures name the
-/// file and field that refer to it.
-[[nodiscard]] std::shared_ptr<Asset> readAsset(const Json& j, ReadContext& ctx,
-                                               const std::function<std::shared_ptr<Asset>(const Json&)>& load);
 }  // namespace detail
 
 template <>
@@ -231,39 +226,6 @@ struct Codec<V> {
   // clang-format on
   static void write(const V& v, Json& out, WriteContext& ctx) { detail::writeRecord(typeOf<V>(), &v, out, ctx); }
   static void read(V& v, const Json& j, ReadContext& ctx) { detail::readRecord(typeOf<V>(), &v, j, ctx); }
-};
-
-// References to engine objects of the same file: {"ref": "id"} or null.
-template <class T>
-struct Codec<Ref<T>> {
-  static void write(const Ref<T>& v, Json& out, WriteContext& ctx) { detail::writeReference(v.get(), out, ctx); }
-  static void read(Ref<T>& v, const Json& j, ReadContext& ctx) {
-    if (detail::isNull(j)) {
-      v.reset();
-      return;
-    }
-    Object* o = ctx.resolve(j);
-    T* t = dynamic_cast<T*>(o);
-    if (!t && o)
-      t = dynamic_cast<T*>(o->findPart([](const Object* c) { return dynamic_cast<const T*>(c) != nullptr; }));
-    if (!t) ctx.fail("the referenced object has no " + std::string(typeid(T).name()));
-    v = Ref<T>(t);
-  }
-};
-
-// Assets by path under assets/: {"asset": "sprites/note.png", ...options} or a plain path string.
-template <class T>
-requires std::is_base_of_v<Asset, T>
-struct Codec<std::shared_ptr<T>> {
-  static void write(const std::shared_ptr<T>& v, Json& out, WriteContext&) { detail::writeAsset(v.get(), out); }
-  static void read(std::shared_ptr<T>& v, const Json& j, ReadContext& ctx) {
-    if (detail::isNull(j)) {
-      v.reset();
-      return;
-    }
-    v = std::static_pointer_cast<T>(detail::readAsset(
-        j, ctx, [](const Json& request) -> std::shared_ptr<Asset> { return Assets::loadSpec<T>(request); }));
-  }
 };
 
 }  // namespace engine::meta

@@ -1,8 +1,8 @@
 #pragma once
 // What a file that describes members needs besides Meta.h: the type builder, registration and the
-// codecs of every value type. Include it in the .cpp that defines a type's `describe` or its
-// module's registerTypes, not in headers. It does not include the JSON library: files that build,
-// read or write JSON values themselves include "engine/meta/Json.h".
+// codecs of plain values (those of object references and assets come with Object.h and Asset.h). Include it in the .cpp
+// that defines a type's `describe` or its module's registerTypes, not in headers. It does not include the JSON library:
+// files that build, read or write JSON values themselves include "engine/meta/Json.h".
 #include <any>
 #include <functional>
 #include <memory>

@@ -48,7 +48,6 @@ const TypeInfo* findType(std::string_view fullName) {
   auto it = r.byName.find(fullName);
   return it == r.byName.end() ? nullptr : it->second;
 }
-const TypeInfo* typeOfObject(const Object& o) { return detail::lookupCpp(typeid(o)); }
 std::vector<const TypeInfo*> allTypes() {
   auto& r = registry();
   return r.ordered;
@@ -94,10 +93,6 @@ std::string shortNameOf(std::string_view fullName) {
 Object* ReadContext::resolve(const Json& ref) {
   (void)ref;
   fail("references are not allowed here");
-}
-Json WriteContext::reference(const Object* o) {
-  if (!o) return nullptr;
-  return Json{{"live", {o->id().index, o->id().generation}}};
 }
 
 void readMembers(const TypeInfo& type, void* obj, const Json& j, ReadContext& ctx) {

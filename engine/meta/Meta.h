@@ -3,8 +3,8 @@
 // that one description serves the JSON reader and writer (scenes, templates, configuration assets,
 // save records), the copier's enumeration of public members by name, and methods called by name
 // (button bindings in scene data, delayed calls). Headers declare `describe` only; the file that
-// defines it includes "engine/meta/Describe.h" (the builder and the JSON codecs), so the JSON
-// library is compiled only where members are described, read or written.
+// defines it includes "engine/meta/Describe.h" (the builder and the codecs). Neither header
+// includes the JSON library: only the files that build or read JSON values compile it.
 #include <any>
 #include <functional>
 #include <memory>
@@ -15,9 +15,12 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/core/Object.h"
 #include "engine/meta/DataError.h"
 #include "engine/meta/JsonFwd.h"
+
+namespace engine {
+class Object;
+}
 
 namespace engine::meta {
 
@@ -81,8 +84,6 @@ class TypeInfo {
 
 /// Type by full name ("Ovaro.Audio"), or nullptr.
 const TypeInfo* findType(std::string_view fullName);
-/// Type of the run-time (most derived) class of an engine object; nullptr when not registered.
-const TypeInfo* typeOfObject(const Object& o);
 /// Every registered type, in registration order.
 std::vector<const TypeInfo*> allTypes();
 
@@ -126,7 +127,8 @@ class ReadContext {
 class WriteContext {
  public:
   virtual ~WriteContext() = default;
-  /// The JSON that stands for a reference to `o` (null for no object).
+  /// The JSON that stands for a reference to `o` (null for no object); by default the object's live
+  /// handle (defined with the objects, in engine/core/Object.cpp).
   virtual Json reference(const Object* o);
 };
 

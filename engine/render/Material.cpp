@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/meta/DataError.h"
-#include "engine/meta/JsonFile.h"
+#include "engine/scene/JsonFile.h"
 
 namespace engine {
 

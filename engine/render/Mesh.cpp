@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/meta/DataError.h"
-#include "engine/meta/JsonFile.h"
+#include "engine/scene/JsonFile.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/meta/DataError.h"
-#include "engine/meta/JsonFile.h"
+#include "engine/scene/JsonFile.h"
 
 namespace engine {
 

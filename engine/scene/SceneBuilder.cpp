@@ -6,8 +6,8 @@
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
 #include "engine/meta/Describe.h"
-#include "engine/meta/JsonFile.h"
 #include "engine/meta/Meta.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
