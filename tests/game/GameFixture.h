@@ -113,8 +113,8 @@ class GameTest : public WorldTest {
     return n;
   }
   /// Begins a week of the given table at once, as the tap-to-play panel would.
-  void play(std::vector<Week> weeks, std::vector<std::string> lanes = {"Left"}) {
-    useWeeks(std::move(weeks), std::move(lanes));
+  void play(std::vector<Week> weeks, const std::vector<std::string>& lanes = {"Left"}) {
+    useWeeks(std::move(weeks), lanes);
     ui().OnClick_Start();
     ui().OnClick_TapToPlay();
   }
