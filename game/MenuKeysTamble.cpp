@@ -46,12 +46,13 @@ void MenuKeysTamble::onTick() {
   KeyMenuTamble* menu = KeyMenuTamble::top();
   for (const engine::PointerEvent& e : in.pointerEvents())
     if (e.kind == engine::PointerEvent::Kind::Press) showFocus_ = false;
-  if (menu != lastTop_.get() || !showFocus_) {
-    // A new menu starts with its primary button in focus; until the focus is drawn it follows the
-    // primary (Continue comes and goes with the progress).
+  if (menu != lastTop_.get()) {
+    // A new menu starts with its primary button in focus.
     lastTop_ = engine::Ref<KeyMenuTamble>(menu);
     focus_ = menu ? primaryOf(*menu) : engine::Ref<engine::SceneObject>{};
   }
+  // Until the focus is drawn it follows the primary (Continue comes and goes with the progress);
+  // that is looked up only when a key needs it: finding a hidden primary's stand-in walks the menu.
   // One key does one thing: at most one click per frame.
   if (menu) {
     using engine::Key;
@@ -68,6 +69,11 @@ void MenuKeysTamble::onTick() {
     }
   }
   drawFocus();
+}
+
+engine::SceneObject* MenuKeysTamble::focused() const {
+  if (showFocus_) return focus_.get();
+  return lastTop_.alive() ? primaryOf(*lastTop_).get() : nullptr;
 }
 
 engine::Ref<engine::SceneObject> MenuKeysTamble::primaryOf(const KeyMenuTamble& menu) {
@@ -99,6 +105,7 @@ void MenuKeysTamble::walk(const KeyMenuTamble& menu, int step) {
   std::vector<engine::SceneObject*> live;
   menu.shownButtons(live);
   if (live.empty()) return;
+  if (!showFocus_) focus_ = primaryOf(menu);
   auto at = std::find(live.begin(), live.end(), focus_.get());
   const int n = static_cast<int>(live.size());
   int i = at == live.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - live.begin());

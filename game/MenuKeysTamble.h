@@ -37,7 +37,8 @@ class MenuKeysTamble : public engine::Behaviour {
  public:
   engine::Ref<engine::SceneObject> focusFrame;  // four bars, placed around the focused button
 
-  [[nodiscard]] engine::SceneObject* focused() const { return focus_.get(); }
+  /// The button Enter would press: the one the player walked to, or the top menu's primary.
+  [[nodiscard]] engine::SceneObject* focused() const;
   [[nodiscard]] bool focusShown() const { return showFocus_; }
 
   static void describe(engine::meta::TypeBuilder<MenuKeysTamble>& t);
