@@ -6,22 +6,18 @@ if(TAMBLE_WERROR)
   target_compile_options(tamble_warnings INTERFACE -Werror)
 endif()
 
-# Most files include the JSON library (through member lists and assets) and the format library (through
-# the log); parsing them again in every file was most of a clean build. Each target precompiles them
-# once. ccache caches such files only when told to ignore the precompiled header's time stamps.
-option(TAMBLE_PCH "Precompile the external headers most files include (measured slower: off)" OFF)
-if(TAMBLE_WEB)
-  set(TAMBLE_PCH OFF)  # the browser toolchain keeps plain compiles: its precompiled headers are untried
-endif()
-if(TAMBLE_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "SLOPPINESS")
-  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
-endif()
-function(tamble_pch target)
-  if(TAMBLE_PCH)
-    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <fmt/format.h> <functional> <memory> <string>
-                              <vector> ${ARGN})
+include(${CMAKE_CURRENT_LIST_DIR}/Pch.cmake)
+
+# GNU ld took seconds on each test executable's debug information, a tenth of a clean build; lld
+# links the same objects in a fifth of the time. (The browser toolchain has its own linker.)
+option(TAMBLE_LLD "Link with lld when it is installed (scripts/setup installs it)" ON)
+if(TAMBLE_LLD AND NOT TAMBLE_WEB)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld TAMBLE_HAVE_LLD)
+  if(TAMBLE_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
   endif()
-endfunction()
+endif()
 
 # tamble_expose(TARGET <PUBLIC|PRIVATE> <folders>...): makes `#include "<folder>/X.h"` (paths from
 # the project root) work for TARGET and, when PUBLIC, for whatever links it, and nothing else: each
@@ -64,7 +60,6 @@ function(tamble_module name)
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    tamble_pch(${name})
     tamble_expose(${name} PUBLIC ${M_DIRS})
     target_link_libraries(${name} PRIVATE tamble_warnings)
     target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
@@ -160,7 +155,6 @@ function(tamble_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  tamble_pch(${name} <gtest/gtest.h> <gmock/gmock.h>)
   target_link_libraries(${name} PRIVATE tamble_warnings tests_support ${T_DEPS} GTest::gtest GTest::gmock ${T_LIBS})
   tamble_test_main(${name} ${T_DEPS} engine_core backends_headless)
   target_compile_definitions(${name} PRIVATE TAMBLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
