@@ -1,8 +1,8 @@
 #include "app/CloseButton.h"
 
 #include "Ovaro/Audio/Audio.h"
-#include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"

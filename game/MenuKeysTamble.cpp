@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/core/Transform.h"
 #include "engine/meta/Describe.h"
 #include "engine/ui/Button.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/time/Time.h"

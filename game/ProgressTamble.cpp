@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 

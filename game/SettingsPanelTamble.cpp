@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"

@@ -24,11 +24,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/app/Input.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Input.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Time.h"
 
@@ -36,7 +36,8 @@ namespace engine {
 
 class Template;
 class SceneBuilder;
-class SceneLoader;
+class SceneLoading;
+class BuildList;
 
 /// Points in the frame where services and backends run their own work.
 enum class Stage { FrameStart, Input, AfterTicks, EndOfFrame, Render, Count };
@@ -181,6 +182,7 @@ class World {
   void compactRoots(Scene& s);
   Scene& installScene(std::unique_ptr<Scene> s, const std::vector<SceneObject*>& roots);
   void runHooks(Stage s);
+  SceneLoading& loader();
 
   std::unique_ptr<Clock> clock_;
   SimulatedClock* simulated_ = nullptr;
@@ -200,7 +202,8 @@ class World {
   std::vector<Ref<Component>> startQueue_, startScratch_;
   std::vector<ObjectId> destroyQueue_, destroyScratch_;
 
-  std::unique_ptr<SceneLoader> loader_;  // which scene a name means, requested and background loads
+  // Which scene a name means, requested and background loads; made on first use (engine/scene).
+  std::unique_ptr<SceneLoading> loader_;
 
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_, postedScratch_;

@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "engine/core/Asset.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/World.h"
 #include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
-#include "engine/scene/JsonFile.h"
 #include "engine/scene/Template.h"
 
 namespace engine {

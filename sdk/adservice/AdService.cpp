@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/app/Transcript.h"
 #include "engine/core/ProcessState.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 

@@ -14,7 +14,7 @@
 #include "Ovaro/File/ISerializable.h"
 #include "Ovaro/File/Serializable.h"
 #include "engine/app/ResourceLoader.h"
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Describe.h"
 #include "tests/support/World.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "backends/headless/Headless.h"
-#include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
+#include "engine/core/Transcript.h"
 #include "engine/core/World.h"
 #include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"

@@ -12,6 +12,7 @@
 #include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
+#include "engine/scene/BuildList.h"
 #include "engine/scene/Template.h"
 #include "tests/support/World.h"
 
