@@ -2,8 +2,8 @@
 
 #include "Ovaro/Audio/Audio.h"
 #include "engine/app/Transcript.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 

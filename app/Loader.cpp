@@ -4,8 +4,8 @@
 #include "app/SceneFlow.h"
 #include "engine/app/Application.h"
 #include "engine/app/Transcript.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 

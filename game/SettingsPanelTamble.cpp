@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/app/Transcript.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "game/SettingsTamble.h"

@@ -3,9 +3,9 @@
 #include "program/LoopDemo.h"
 
 #include "engine/app/Transcript.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "engine/time/Time.h"

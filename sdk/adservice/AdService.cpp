@@ -4,8 +4,8 @@
 #include <atomic>
 
 #include "engine/app/Transcript.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/ProcessState.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 
 namespace adservice {

@@ -15,7 +15,7 @@
 #include "Ovaro/File/Serializable.h"
 #include "engine/app/ResourceLoader.h"
 #include "engine/app/Transcript.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "tests/support/World.h"
 
 namespace tamble::testing {
