@@ -29,6 +29,7 @@
 #include "engine/meta/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/time/Clock.h"
 #include "game/Runs.h"
 #include "program/Registration.h"
 #include "sdk/adservice/AdService.h"

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneLoading.h"
 #include "engine/core/Transcript.h"
 #include "engine/meta/DataError.h"
 #include "engine/meta/Meta.h"
+#include "engine/time/Clock.h"
 
 namespace engine {
 namespace {
@@ -16,7 +19,9 @@ World* g_current = nullptr;
 
 // ---- World -----------------------------------------------------------------------------------
 
-World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
+World::World() : World(nullptr) {}
+
+World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)), routines_(std::make_unique<RoutineScheduler>()) {
   if (!clock_) {
     auto sim = std::make_unique<SimulatedClock>();
     simulated_ = sim.get();
@@ -35,7 +40,7 @@ World::~World() {
   // Tear down without lifecycle calls into half-destroyed state: disable and destroy steps run
   // for live objects, then everything is released. Unfinished loads go first: their builders
   // release objects that nothing else owns yet, and must do so while the world still holds them.
-  routines_.clear();
+  routines_->clear();
   if (loader_) loader_->clear();
   std::vector<Ref<SceneObject>> roots;
   for (auto& s : scenes_)
@@ -45,7 +50,7 @@ World::~World() {
   for (auto& r : roots)
     if (SceneObject* o = r.get()) destroyNow(*o);
   holedScenes_.clear();
-  routines_.clear();
+  routines_->clear();
   objects_.clear();
   services_.clear();
   g_current = previous_;
@@ -623,7 +628,7 @@ void World::frame() {
   double scaled = time_.paused ? 0.0 : stepped * time_.timeScale;
   time_.deltaTime = static_cast<float>(scaled);
   time_.scaledTime += scaled;
-  routines_.setNow(time_.scaledTime, time_.realTime, time_.frameCount);
+  routines_->setNow(time_.scaledTime, time_.realTime, time_.frameCount);
   runHooks(Stage::FrameStart);
 
   // 2. Fixed ticks.
@@ -653,8 +658,8 @@ void World::frame() {
   runHooks(Stage::AfterTicks);
 
   // 6. Routines.
-  routines_.resumeDue(time_.scaledTime, time_.realTime, time_.frameCount);
-  if (std::exception_ptr bad = routines_.takeBadData()) std::rethrow_exception(bad);
+  routines_->resumeDue(time_.scaledTime, time_.realTime, time_.frameCount);
+  if (std::exception_ptr bad = routines_->takeBadData()) std::rethrow_exception(bad);
 
   // 7. End of frame.
   runHooks(Stage::EndOfFrame);

@@ -26,14 +26,17 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Input.h"
-#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/time/Clock.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
+// Named only: a file that uses one includes its header, so the many files that include this one
+// do not pay for the clocks' and the scheduler's.
+class Clock;
+class SimulatedClock;
+class RoutineScheduler;
 class Template;
 class SceneBuilder;
 class SceneLoading;
@@ -50,8 +53,9 @@ class Service {
 
 class World {
  public:
-  /// Without a clock the world runs on a SimulatedClock (see simulatedClock()).
-  explicit World(std::unique_ptr<Clock> clock = nullptr);
+  /// Without a clock (or with nullptr) the world runs on a SimulatedClock (see simulatedClock()).
+  World();
+  explicit World(std::unique_ptr<Clock> clock);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -122,7 +126,7 @@ class World {
   /// Headless: runs frames at `fps` until `seconds` of real time have passed.
   void runFor(double seconds, double fps = 60);
 
-  RoutineScheduler& routines() { return routines_; }
+  RoutineScheduler& routines() { return *routines_; }
   Input& input() { return input_; }
 
   // ---- application -----------------------------------------------------------------------
@@ -190,7 +194,7 @@ class World {
   TimeState* previousTime_ = nullptr;  // the time of the world that was current before this one
   double lastClock_ = 0;
   double fixedAccumulator_ = 0;
-  RoutineScheduler routines_;
+  std::unique_ptr<RoutineScheduler> routines_;
   Input input_;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
