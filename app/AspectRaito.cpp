@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "Ovaro/Util/Float.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/render/Screen.h"
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "Ovaro/Util/Vec.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/render/Screen.h"
 

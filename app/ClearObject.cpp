@@ -1,6 +1,6 @@
 #include "app/ClearObject.h"
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/render/ParticleEffect.h"
 

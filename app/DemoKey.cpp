@@ -1,7 +1,7 @@
 #include "app/DemoKey.h"
 
 #include "app/SceneFlow.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "game/KeyBindingTamble.h"
 
 void DemoKey::describe(engine::meta::TypeBuilder<DemoKey>& t) {

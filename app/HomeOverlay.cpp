@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/ui/EventSystem.h"
 

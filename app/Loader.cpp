@@ -3,9 +3,9 @@
 #include "Ovaro/Core/Delegate.h"
 #include "app/SceneFlow.h"
 #include "engine/app/Application.h"
-#include "engine/app/Transcript.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
-#include "engine/meta/Describe.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 

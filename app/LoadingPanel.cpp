@@ -1,6 +1,6 @@
 #include "app/LoadingPanel.h"
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 
 namespace {
 // A missing image is a gap in the authored panel, not a reason to fail every fixed tick.

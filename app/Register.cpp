@@ -12,7 +12,7 @@
 #include "app/LoadingPanel.h"
 #include "app/MoveToScene.h"
 #include "app/OpenPanel.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace app {

@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
+#include "engine/scene/BuildList.h"
 
 namespace tamble::app {
 

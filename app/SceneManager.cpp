@@ -2,6 +2,7 @@
 
 #include "app/SceneFlow.h"
 #include "engine/core/World.h"
+#include "engine/scene/BuildList.h"
 
 namespace Ovaro::SceneManagement {
 

@@ -12,8 +12,8 @@
 
 #include "Ovaro/Pool/Pool.h"
 #include "Ovaro/Pool/PoolManager.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/scene/Template.h"
 #include "program/Registration.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/meta/DataError.h"
-#include "engine/scene/Scene.h"
+#include "engine/scene/BuildList.h"
 #include "fuzz/AssetRoot.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -6,7 +6,7 @@
 
 #include "Ovaro/Audio/Audio.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Json.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"

@@ -1,6 +1,6 @@
 #include "game/GameConfig.h"
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 
 void GameConfig::ColorData::describe(engine::meta::TypeBuilder<ColorData>& t) {
   t.field("normalColor", &ColorData::normalColor).field("emissionColor", &ColorData::emissionColor);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "game/GameControllerTamble.h"
 
 std::string HudTamble::scoreLine(int score) { return fmt::format("Score {}", score); }

@@ -4,8 +4,8 @@
 #include <bitset>
 #include <cctype>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
-#include "engine/meta/Describe.h"
 #include "engine/ui/EventSystem.h"
 
 engine::Key KeyBindingTamble::keyNamed(std::string_view name) {

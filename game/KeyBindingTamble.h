@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/meta/Meta.h"
 

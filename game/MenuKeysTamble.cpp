@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/app/Input.h"
+#include "engine/codec/Describe.h"
+#include "engine/core/Input.h"
 #include "engine/core/Transform.h"
-#include "engine/meta/Describe.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"

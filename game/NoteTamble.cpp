@@ -1,7 +1,7 @@
 #include "game/NoteTamble.h"
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Transform.h"
-#include "engine/meta/Describe.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/app/Input.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
+#include "engine/core/Input.h"
 #include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/app/Transcript.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 
 void WeekBestTamble::describe(engine::meta::TypeBuilder<WeekBestTamble>& t) {

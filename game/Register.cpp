@@ -1,6 +1,6 @@
 #include "game/Register.h"
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 #include "game/AutoplayTamble.h"
 #include "game/CalibrationTamble.h"

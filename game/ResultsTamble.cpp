@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 
 void ResultsTamble::describe(engine::meta::TypeBuilder<ResultsTamble>& t) {
   t.field("scoreText", &ResultsTamble::scoreText)

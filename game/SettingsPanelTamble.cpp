@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/app/Transcript.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "game/SettingsTamble.h"

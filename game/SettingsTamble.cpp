@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 
 double SettingsTamble::audioOffsetSeconds() const {
   return std::clamp(audioOffsetMs, -kMaxAudioOffsetMs, kMaxAudioOffsetMs) / 1000.0;

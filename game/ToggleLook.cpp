@@ -1,7 +1,7 @@
 #include "game/ToggleLook.h"
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Transform.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 
 void ToggleLook::describe(engine::meta::TypeBuilder<ToggleLook>& t) {

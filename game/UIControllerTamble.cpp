@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Ovaro/Ads/AdAssignment.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"

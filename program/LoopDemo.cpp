@@ -2,10 +2,10 @@
 // real time while the time scale changes, and a destruction carried out at the end of a frame.
 #include "program/LoopDemo.h"
 
-#include "engine/app/Transcript.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transcript.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "engine/time/Time.h"

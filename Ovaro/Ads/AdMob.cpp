@@ -6,9 +6,9 @@
 
 #include "Ovaro/Ads/Monetization.h"
 #include "Ovaro/Util/String.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
-#include "engine/meta/Describe.h"
 #include "engine/time/Time.h"
 
 namespace Ovaro {

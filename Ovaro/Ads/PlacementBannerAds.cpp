@@ -1,8 +1,8 @@
 #include "Ovaro/Ads/PlacementBannerAds.h"
 
 #include "Ovaro/Core/Delegate.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
-#include "engine/meta/Describe.h"
 
 void PlacementBannerAds::onStart() {
   placement::Ads::initialize(gameIDAndroid, testMode);

@@ -5,7 +5,7 @@
 #include "Ovaro/Ads/Monetization.h"
 #include "Ovaro/Ads/PlacementAds.h"
 #include "Ovaro/Ads/PlacementBannerAds.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace ovaro_ads {

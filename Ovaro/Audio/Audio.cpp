@@ -2,11 +2,11 @@
 
 #include "Ovaro/Util/Key.h"
 #include "engine/app/ResourceLoader.h"
-#include "engine/app/Transcript.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/core/Transcript.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 
 namespace Ovaro {

@@ -1,8 +1,8 @@
 #include "Ovaro/Audio/AudioState.h"
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/meta/Describe.h"
 
 using Ovaro::Audio;
 

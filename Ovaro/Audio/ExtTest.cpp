@@ -1,8 +1,8 @@
 #include "Ovaro/Audio/ExtTest.h"
 
 #include "Ovaro/Core/Delegate.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 
 using Ovaro::Audio;
 

@@ -4,7 +4,7 @@
 #include "Ovaro/Audio/AudioInitiator.h"
 #include "Ovaro/Audio/AudioState.h"
 #include "Ovaro/Audio/ExtTest.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace ovaro_audio {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/time/Time.h"
 

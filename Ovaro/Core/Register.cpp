@@ -1,7 +1,7 @@
 #include "Ovaro/Core/Register.h"
 
 #include "Ovaro/Core/Delegate.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace ovaro_core {

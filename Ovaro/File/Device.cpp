@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "engine/app/Application.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
-#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

@@ -8,9 +8,9 @@
 #include "Ovaro/File/FileJob.h"
 #include "Ovaro/File/SaveFormat.h"
 #include "Ovaro/Util/String.h"
-#include "engine/app/Transcript.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFiles.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 
 namespace Ovaro {

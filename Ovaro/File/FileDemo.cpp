@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Ovaro/File/File.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
-#include "engine/meta/Describe.h"
 
 void FileDemo::onStart() {
   data = Ovaro::File::Open<Data>("");

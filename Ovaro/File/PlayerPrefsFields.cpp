@@ -1,7 +1,7 @@
 // The store's member list, apart from the operations: the fuzzers read files through it without
 // the file machinery.
 #include "Ovaro/File/PlayerPrefs.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 
 namespace Ovaro {
 

@@ -6,7 +6,7 @@
 #include "Ovaro/File/FileDemo.h"
 #include "Ovaro/File/PlayerPrefs.h"
 #include "Ovaro/File/PlayerPrefsDemo.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace ovaro_file {

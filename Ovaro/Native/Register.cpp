@@ -1,7 +1,7 @@
 #include "Ovaro/Native/Register.h"
 
 #include "Ovaro/Native/Native.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace ovaro_native {

@@ -6,10 +6,10 @@
 
 #include "Ovaro/Pool/PoolManager.h"
 #include "Ovaro/Util/Key.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

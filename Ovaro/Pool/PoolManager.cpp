@@ -4,9 +4,9 @@
 
 #include "Ovaro/Core/Delegate.h"
 #include "Ovaro/Pool/Pool.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
-#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

@@ -2,7 +2,7 @@
 
 #include "Ovaro/Pool/Pool.h"
 #include "Ovaro/Pool/PoolManager.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace ovaro_pool {

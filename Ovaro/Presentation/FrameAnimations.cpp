@@ -1,7 +1,7 @@
 #include "Ovaro/Presentation/ImageAnimation.h"
 #include "Ovaro/Presentation/MeshAnimation.h"
 #include "Ovaro/Presentation/SpriteAnimation.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 
 namespace Ovaro {
 

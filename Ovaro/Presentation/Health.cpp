@@ -1,9 +1,9 @@
 #include "Ovaro/Presentation/Health.h"
 
 #include "Ovaro/Presentation/HealthManager.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
-#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 
 namespace Ovaro {
 

@@ -7,7 +7,7 @@
 #include "Ovaro/Presentation/MeshAnimation.h"
 #include "Ovaro/Presentation/SimpleAnimation.h"
 #include "Ovaro/Presentation/SpriteAnimation.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace ovaro_presentation {

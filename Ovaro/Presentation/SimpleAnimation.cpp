@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
-#include "engine/meta/Describe.h"
 #include "engine/time/Time.h"
 
 namespace Ovaro {

@@ -1,6 +1,6 @@
 #include "Ovaro/UI/Button.h"
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace Ovaro::UI {

@@ -1,7 +1,7 @@
 #include "Ovaro/UI/Register.h"
 
 #include "Ovaro/UI/Button.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace ovaro_ui {

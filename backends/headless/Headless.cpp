@@ -9,12 +9,13 @@
 #include "backends/headless/QuitSignals.h"
 #include "backends/headless/Script.h"
 #include "engine/app/Application.h"
-#include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFiles.h"
+#include "engine/core/Transcript.h"
 #include "engine/core/World.h"
 #include "engine/meta/Json.h"
+#include "engine/scene/BuildList.h"
 
 namespace backends {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 
 namespace engine {
 class World;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backends/sdl/View.h"
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "sdk/adservice/AdService.h"
 
 namespace backends::sdl {

@@ -23,6 +23,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/time/Clock.h"
 #include "sdk/adservice/AdService.h"
 #include "sdk/android/RecordingHost.h"
 

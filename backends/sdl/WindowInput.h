@@ -9,7 +9,7 @@
 #include <bitset>
 
 #include "backends/sdl/View.h"
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 
 namespace engine {
 class World;

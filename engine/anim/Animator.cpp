@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"

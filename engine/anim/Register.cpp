@@ -1,7 +1,7 @@
 #include "engine/anim/Register.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace engine_anim {

@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/SafeFiles.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "engine/audio/Wav.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/SafeFiles.h"
 #include "engine/meta/DataError.h"
-#include "engine/scene/JsonFile.h"
 
 namespace engine {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace engine_audio {

@@ -13,7 +13,7 @@
 #include <typeinfo>
 #include <utility>
 
-#include "engine/meta/Codecs.h"
+#include "engine/codec/Codecs.h"
 #include "engine/meta/JsonFwd.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/core/Event.h"
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 
 namespace engine {

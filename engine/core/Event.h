@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/codec/Codecs.h"
 #include "engine/core/Object.h"
 #include "engine/meta/Meta.h"
 

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/meta/Codecs.h"
+#include "engine/codec/Codecs.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/core/Register.h"
 
+#include "engine/codec/Describe.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace engine_core {

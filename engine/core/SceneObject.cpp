@@ -1,8 +1,8 @@
 #include "engine/core/SceneObject.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/meta/Meta.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // The member list of SceneObject (registered with the core types in Register.cpp).
+#include "engine/codec/Describe.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace engine {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/app/Transcript.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneLoading.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/DataError.h"
-#include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
-#include "engine/scene/SceneBuilder.h"
-#include "engine/scene/SceneLoader.h"
-#include "engine/scene/Template.h"
+#include "engine/time/Clock.h"
 
 namespace engine {
 namespace {
@@ -19,7 +19,9 @@ World* g_current = nullptr;
 
 // ---- World -----------------------------------------------------------------------------------
 
-World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)), loader_(std::make_unique<SceneLoader>(*this)) {
+World::World() : World(nullptr) {}
+
+World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)), routines_(std::make_unique<RoutineScheduler>()) {
   if (!clock_) {
     auto sim = std::make_unique<SimulatedClock>();
     simulated_ = sim.get();
@@ -38,8 +40,8 @@ World::~World() {
   // Tear down without lifecycle calls into half-destroyed state: disable and destroy steps run
   // for live objects, then everything is released. Unfinished loads go first: their builders
   // release objects that nothing else owns yet, and must do so while the world still holds them.
-  routines_.clear();
-  loader_->clear();
+  routines_->clear();
+  if (loader_) loader_->clear();
   std::vector<Ref<SceneObject>> roots;
   for (auto& s : scenes_)
     for (SceneObject* o : s->roots_) roots.emplace_back(o);
@@ -48,7 +50,7 @@ World::~World() {
   for (auto& r : roots)
     if (SceneObject* o = r.get()) destroyNow(*o);
   holedScenes_.clear();
-  routines_.clear();
+  routines_->clear();
   objects_.clear();
   services_.clear();
   g_current = previous_;
@@ -91,20 +93,13 @@ SceneObject& World::make(std::string name, Transform* parent) {
 }
 
 SceneObject& World::clone(const Template& t, Transform* parent) {
-  SceneBuilder b(*this, "template '" + t.path + "'");
-  b.parse(Json::array({t.object()}));
-  Scene& target = parent ? *parent->sceneObject().scene() : activeScene();
-  std::vector<SceneObject*> roots = b.buildAll(target, parent);
+  std::vector<SceneObject*> roots = loader().buildClone(t, parent);
   bringToLife(roots);
   return *roots.front();
 }
 
 SceneObject& World::clone(const SceneObject& original, Transform* parent) {
-  Json description = SceneBuilder::describe(original);
-  SceneBuilder b(*this, "clone of '" + original.name() + "'");
-  b.parse(Json::array({description}));
-  Scene& target = parent ? *parent->sceneObject().scene() : activeScene();
-  std::vector<SceneObject*> roots = b.buildAll(target, parent);
+  std::vector<SceneObject*> roots = loader().buildClone(original, parent);
   bringToLife(roots);
   return *roots.front();
 }
@@ -471,7 +466,8 @@ void World::endOfFrame() {
   batchingDetach_ = false;
   for (Scene* s : holedScenes_) compactRoots(*s);
   holedScenes_.clear();
-  loader_->advance([this](SceneLoader::Built built) {
+  if (!loader_) return;  // nothing was ever asked of scene loading
+  loader_->advance([this](SceneLoading::Built built) {
     unloadScenes();
     installScene(std::move(built.scene), built.roots);
   });
@@ -534,27 +530,36 @@ Scene& World::installScene(std::unique_ptr<Scene> s, const std::vector<SceneObje
   return ref;
 }
 
-BuildList& World::buildList() { return loader_->buildList(); }
+SceneLoading& World::loader() {
+  if (!loader_) loader_ = SceneLoading::make(*this);
+  if (!loader_)
+    throw std::logic_error(
+        "this world cannot load scenes: no scene loading is installed (engine_scene::registerTypes() installs "
+        "it at start-up, with the types of the modules below it)");
+  return *loader_;
+}
+
+BuildList& World::buildList() { return loader().buildList(); }
 
 Scene& World::loadSceneNow(std::string_view nameOrPath) {
   // Built whole aside first: bad data leaves the loaded scenes untouched.
-  SceneLoader::Built built = loader_->build(nameOrPath);
+  SceneLoading::Built built = loader().build(nameOrPath);
   unloadScenes();
   return installScene(std::move(built.scene), built.roots);
 }
 
-Scene& World::loadSceneNow(int buildIndex) { return loadSceneNow(loader_->pathAt(buildIndex)); }
+Scene& World::loadSceneNow(int buildIndex) { return loadSceneNow(loader().pathAt(buildIndex)); }
 
-void World::loadScene(std::string_view name) { loader_->request(name); }
+void World::loadScene(std::string_view name) { loader().request(name); }
 
-void World::loadScene(int buildIndex) { loader_->request(loader_->pathAt(buildIndex)); }
+void World::loadScene(int buildIndex) { loader().request(loader().pathAt(buildIndex)); }
 
 std::shared_ptr<AsyncLoad> World::loadSceneInBackground(std::string_view name) {
-  return loader_->loadInBackground(name);
+  return loader().loadInBackground(name);
 }
 
 std::shared_ptr<AsyncLoad> World::loadSceneInBackground(int buildIndex) {
-  return loader_->loadInBackground(loader_->pathAt(buildIndex));
+  return loader().loadInBackground(loader().pathAt(buildIndex));
 }
 
 // ---- frame -----------------------------------------------------------------------------------
@@ -623,7 +628,7 @@ void World::frame() {
   double scaled = time_.paused ? 0.0 : stepped * time_.timeScale;
   time_.deltaTime = static_cast<float>(scaled);
   time_.scaledTime += scaled;
-  routines_.setNow(time_.scaledTime, time_.realTime, time_.frameCount);
+  routines_->setNow(time_.scaledTime, time_.realTime, time_.frameCount);
   runHooks(Stage::FrameStart);
 
   // 2. Fixed ticks.
@@ -653,8 +658,8 @@ void World::frame() {
   runHooks(Stage::AfterTicks);
 
   // 6. Routines.
-  routines_.resumeDue(time_.scaledTime, time_.realTime, time_.frameCount);
-  if (std::exception_ptr bad = routines_.takeBadData()) std::rethrow_exception(bad);
+  routines_->resumeDue(time_.scaledTime, time_.realTime, time_.frameCount);
+  if (std::exception_ptr bad = routines_->takeBadData()) std::rethrow_exception(bad);
 
   // 7. End of frame.
   runHooks(Stage::EndOfFrame);

@@ -24,19 +24,23 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/app/Input.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene/Scene.h"
-#include "engine/time/Clock.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
+// Named only: a file that uses one includes its header, so the many files that include this one
+// do not pay for the clocks' and the scheduler's.
+class Clock;
+class SimulatedClock;
+class RoutineScheduler;
 class Template;
 class SceneBuilder;
-class SceneLoader;
+class SceneLoading;
+class BuildList;
 
 /// Points in the frame where services and backends run their own work.
 enum class Stage { FrameStart, Input, AfterTicks, EndOfFrame, Render, Count };
@@ -49,8 +53,9 @@ class Service {
 
 class World {
  public:
-  /// Without a clock the world runs on a SimulatedClock (see simulatedClock()).
-  explicit World(std::unique_ptr<Clock> clock = nullptr);
+  /// Without a clock (or with nullptr) the world runs on a SimulatedClock (see simulatedClock()).
+  World();
+  explicit World(std::unique_ptr<Clock> clock);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -121,7 +126,7 @@ class World {
   /// Headless: runs frames at `fps` until `seconds` of real time have passed.
   void runFor(double seconds, double fps = 60);
 
-  RoutineScheduler& routines() { return routines_; }
+  RoutineScheduler& routines() { return *routines_; }
   Input& input() { return input_; }
 
   // ---- application -----------------------------------------------------------------------
@@ -181,6 +186,7 @@ class World {
   void compactRoots(Scene& s);
   Scene& installScene(std::unique_ptr<Scene> s, const std::vector<SceneObject*>& roots);
   void runHooks(Stage s);
+  SceneLoading& loader();
 
   std::unique_ptr<Clock> clock_;
   SimulatedClock* simulated_ = nullptr;
@@ -188,7 +194,7 @@ class World {
   TimeState* previousTime_ = nullptr;  // the time of the world that was current before this one
   double lastClock_ = 0;
   double fixedAccumulator_ = 0;
-  RoutineScheduler routines_;
+  std::unique_ptr<RoutineScheduler> routines_;
   Input input_;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
@@ -200,7 +206,8 @@ class World {
   std::vector<Ref<Component>> startQueue_, startScratch_;
   std::vector<ObjectId> destroyQueue_, destroyScratch_;
 
-  std::unique_ptr<SceneLoader> loader_;  // which scene a name means, requested and background loads
+  // Which scene a name means, requested and background loads; made on first use (engine/scene).
+  std::unique_ptr<SceneLoading> loader_;
 
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_, postedScratch_;

@@ -1,6 +1,6 @@
 #pragma once
 // Enums written by name in data files ("alignment": "MiddleCenter"); their numbers are read too
-// (the codec is in engine/meta/Codecs.h). A closed enum takes only its own numbers; an open one
+// (the codec is in engine/codec/Codecs.h). A closed enum takes only its own numbers; an open one
 // (authored lists that may hold a value outside the enum, which the code then skips or maps to a
 // fallback) takes any number.
 #include <array>

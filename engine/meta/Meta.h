@@ -3,7 +3,7 @@
 // that one description serves the JSON reader and writer (scenes, templates, configuration assets,
 // save records), the copier's enumeration of public members by name, and methods called by name
 // (button bindings in scene data, delayed calls). Headers declare `describe` only; the file that
-// defines it includes "engine/meta/Describe.h" (the builder and the codecs). Neither header
+// defines it includes "engine/codec/Describe.h" (the builder and the codecs). Neither header
 // includes the JSON library: only the files that build or read JSON values compile it.
 #include <any>
 #include <functional>
@@ -101,11 +101,6 @@ concept Described = requires(TypeBuilder<T>& b) {
 
 template <class T>
 const TypeInfo& typeOf();
-
-// ---- Codecs: one value type to and from JSON (engine/meta/Codecs.h) ---------------------------
-
-template <class V, class Enable = void>
-struct Codec;  // static void write(const V&, Json& out, WriteContext&); static void read(V&, const Json&, ReadContext&)
 
 // ---- Contexts -------------------------------------------------------------------------------
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/JsonFile.h"
 #include "engine/meta/DataError.h"
-#include "engine/scene/JsonFile.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/render/Register.h"
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Transform.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace engine {

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Asset.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
-#include "engine/scene/JsonFile.h"
 #include "engine/scene/Template.h"
 
 namespace engine {

@@ -7,7 +7,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/meta/Json.h"
 #include "engine/scene/SceneBuilder.h"
+#include "engine/scene/Template.h"
 
 namespace engine {
 namespace {
@@ -112,6 +114,21 @@ void SceneLoader::advance(const std::function<void(Built)>& install) {
 void SceneLoader::clear() {
   requested_.reset();
   background_.clear();
+}
+
+std::vector<SceneObject*> SceneLoader::buildClone(const Template& t, Transform* parent) {
+  SceneBuilder b(world_, "template '" + t.path + "'");
+  b.parse(Json::array({t.object()}));
+  Scene& target = parent ? *parent->sceneObject().scene() : world_.activeScene();
+  return b.buildAll(target, parent);
+}
+
+std::vector<SceneObject*> SceneLoader::buildClone(const SceneObject& original, Transform* parent) {
+  Json description = SceneBuilder::describe(original);
+  SceneBuilder b(world_, "clone of '" + original.name() + "'");
+  b.parse(Json::array({description}));
+  Scene& target = parent ? *parent->sceneObject().scene() : world_.activeScene();
+  return b.buildAll(target, parent);
 }
 
 }  // namespace engine

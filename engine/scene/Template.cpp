@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonFile.h"
 #include "engine/meta/DataError.h"
-#include "engine/scene/JsonFile.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/ui/EventSystem.h"
 

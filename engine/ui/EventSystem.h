@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app/Input.h"
+#include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/UIElement.h"

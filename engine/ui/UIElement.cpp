@@ -1,7 +1,7 @@
 #include "engine/ui/UIElement.h"
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Transform.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/ui/EventSystem.h"
 

@@ -1,7 +1,7 @@
 // Image, Text and Slider: the drawing widgets.
 #include <cmath>
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/app/Transcript.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/ProcessState.h"
-#include "engine/meta/Describe.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 
 namespace adservice {

@@ -1,6 +1,6 @@
 #include "sdk/adservice/Register.h"
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/meta/Meta.h"
 #include "sdk/adservice/AdService.h"
 

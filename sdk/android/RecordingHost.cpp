@@ -1,6 +1,6 @@
 #include "sdk/android/RecordingHost.h"
 
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 
 namespace android {

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/app/Transcript.h"
 #include "engine/core/ProcessState.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "sdk/adservice/AdService.h"
 

@@ -17,10 +17,11 @@
 #include "app/Loader.h"
 #include "engine/app/Application.h"
 #include "engine/app/ResourceLoader.h"
-#include "engine/app/Transcript.h"
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
+#include "engine/scene/BuildList.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/support/World.h"
 

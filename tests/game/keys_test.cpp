@@ -2,6 +2,7 @@
 // the arrows and Tab walk a focus that is drawn around the focused button (and that Enter presses).
 #include <gtest/gtest.h>
 
+#include "engine/scene/BuildList.h"
 #include "engine/ui/EventSystem.h"
 #include "game/MenuKeysTamble.h"
 #include "game/PauseMenuTamble.h"

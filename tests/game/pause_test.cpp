@@ -3,6 +3,7 @@
 // of the time scale in both orders, and its restart and home buttons.
 #include <gtest/gtest.h>
 
+#include "engine/scene/BuildList.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "game/PauseMenuTamble.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Asset.h"
 #include "engine/math/Vector.h"
 #include "engine/meta/DataError.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 

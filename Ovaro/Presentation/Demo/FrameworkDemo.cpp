@@ -8,9 +8,9 @@
 #include "Ovaro/Pool/PoolManager.h"
 #include "Ovaro/Presentation/HealthManager.h"
 #include "engine/app/Random.h"
-#include "engine/app/Transcript.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
-#include "engine/meta/Describe.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 

@@ -2,6 +2,7 @@
 // network, forced rewarded videos, and whole sessions in which ads never hold the game.
 #include <gtest/gtest.h>
 
+#include "engine/time/Clock.h"
 #include "tests/Ovaro/Ads/AdsFixture.h"
 
 using Ovaro::AdMob;

@@ -2,7 +2,7 @@
 // rewarded video's callbacks, and the shipped configuration assets.
 #include <gtest/gtest.h>
 
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "tests/Ovaro/Ads/AdsFixture.h"
 
 using Ovaro::AdMob;

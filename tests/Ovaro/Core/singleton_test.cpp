@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "Ovaro/Core/Singleton.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Asset.h"
 #include "engine/core/ProcessState.h"
-#include "engine/meta/Describe.h"
 #include "tests/support/World.h"
 
 using namespace engine;

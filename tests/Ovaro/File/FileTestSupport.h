@@ -14,8 +14,8 @@
 #include "Ovaro/File/ISerializable.h"
 #include "Ovaro/File/Serializable.h"
 #include "engine/app/ResourceLoader.h"
-#include "engine/app/Transcript.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
+#include "engine/core/Transcript.h"
 #include "tests/support/World.h"
 
 namespace tamble::testing {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Ovaro/Native/Vibration.h"
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "sdk/android/Bridge.h"
 #include "sdk/android/RecordingHost.h"

@@ -8,7 +8,7 @@
 #include "Ovaro/Presentation/ImageAnimation.h"
 #include "Ovaro/Presentation/MeshAnimation.h"
 #include "Ovaro/Presentation/SpriteAnimation.h"
-#include "engine/meta/Describe.h"
+#include "engine/codec/Describe.h"
 #include "engine/time/Time.h"
 #include "tests/support/World.h"
 

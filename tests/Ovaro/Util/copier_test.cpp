@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Ovaro/Util/Copier.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/SceneObject.h"
-#include "engine/meta/Describe.h"
 #include "tests/support/World.h"
 
 namespace copier_test {

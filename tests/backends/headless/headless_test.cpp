@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "backends/headless/Headless.h"
-#include "engine/app/Transcript.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Asset.h"
+#include "engine/core/Transcript.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
 #include "tests/support/World.h"

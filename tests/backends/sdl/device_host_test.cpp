@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "backends/sdl/DeviceHost.h"
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 
 namespace backends::sdl {

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "backends/sdl/Desktop.h"
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

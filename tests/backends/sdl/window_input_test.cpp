@@ -4,7 +4,7 @@
 
 #include "backends/sdl/AdOverlay.h"
 #include "backends/sdl/WindowInput.h"
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 #include "sdk/adservice/AdService.h"
 #include "tests/backends/sdl/Target.h"
 

@@ -20,7 +20,7 @@
 #include "backends/sdl/Desktop.h"
 #include "backends/sdl/View.h"
 #include "engine/app/Application.h"
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"

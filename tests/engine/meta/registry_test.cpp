@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Behaviour.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 
 namespace registry_test {

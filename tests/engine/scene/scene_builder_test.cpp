@@ -5,10 +5,10 @@
 
 #include <fstream>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
 #include "engine/meta/DataError.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Json.h"
 #include "engine/scene/SceneBuilder.h"
 #include "tests/support/World.h"

@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "engine/app/ResourceLoader.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
-#include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
+#include "engine/scene/BuildList.h"
 #include "engine/scene/Template.h"
 #include "tests/support/World.h"
 
@@ -329,17 +329,6 @@ TEST_F(SceneTest, AFolderInPlaceOfAJsonFileIsCalledAFolder) {
       EXPECT_EQ(std::string(e.what()).find("malformed"), std::string::npos) << e.what();
     }
   }
-}
-
-TEST(MemberLists, FloatsAreWrittenInTheirShortestForm) {
-  meta::WriteContext ctx;
-  auto text = [&](float f) {
-    Json j;
-    meta::Codec<float>::write(f, j, ctx);
-    return j.dump();
-  };
-  EXPECT_EQ(text(0.1f), "0.1");
-  EXPECT_EQ(text(1.0f / 3.0f), "0.33333334");
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/World.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/time/Time.h"
 #include "tests/support/World.h"

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
+#include "engine/codec/Describe.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Transform.h"
-#include "engine/meta/Describe.h"
 #include "engine/meta/Meta.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"

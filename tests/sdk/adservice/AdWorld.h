@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Transcript.h"
 #include "engine/core/ProcessState.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "sdk/admob/AdMob.h"
 #include "sdk/adservice/AdService.h"

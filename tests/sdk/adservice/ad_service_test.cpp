@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "engine/time/Clock.h"
 #include "tests/sdk/adservice/AdWorld.h"
 
 using adservice::AdService;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "sdk/android/RecordingHost.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/meta/Codecs.h"
+#include "engine/codec/Codecs.h"
 #include "engine/meta/Meta.h"
 
 namespace engine::meta {

@@ -3,7 +3,7 @@
 // value type to make it readable and writable in data files:
 //   static void write(const V&, Json& out, WriteContext&);
 //   static void read(V&, const Json&, ReadContext&);
-// Every touch of the JSON value itself goes through the helpers below (engine/meta/Codecs.cpp),
+// Every touch of the JSON value itself goes through the helpers below (engine/codec/Codecs.cpp),
 // so describing a type's members does not compile the JSON library into the describing file.
 // The codecs of object references and assets are beside their types (engine/core/Object.h, Asset.h).
 #include <cstdint>
@@ -22,6 +22,9 @@
 #include "engine/meta/Meta.h"
 
 namespace engine::meta {
+
+template <class V, class Enable = void>
+struct Codec;
 
 template <class V>
 concept HasCodec = requires(const V& cv, V& v, Json& out, const Json& j, ReadContext& r, WriteContext& w) {

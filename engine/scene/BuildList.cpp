@@ -1,12 +1,12 @@
-#include "engine/scene/Scene.h"
+#include "engine/scene/BuildList.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Asset.h"
+#include "engine/core/JsonFile.h"
 #include "engine/meta/DataError.h"
-#include "engine/scene/JsonFile.h"
 
 namespace engine {
 

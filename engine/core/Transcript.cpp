@@ -1,4 +1,4 @@
-#include "engine/app/Transcript.h"
+#include "engine/core/Transcript.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
-// A loaded scene: its name, build index and root objects, in file order.
-#include <memory>
+// A loaded scene: its name, build index and root objects, in file order; and the handle of a
+// background load. The world holds both; loading them from files is engine/scene's work.
 #include <string>
 #include <vector>
 
@@ -40,20 +40,6 @@ class AsyncLoad {
   float progress_ = 0;
   bool done_ = false;
   std::string error_;
-};
-
-/// The scenes of the build, in order: assets/scenes/build.json lists their paths.
-class BuildList {
- public:
-  void load();  // from the assets folder; throws DataError on bad data
-  void set(std::vector<std::string> paths) { paths_ = std::move(paths); }
-  [[nodiscard]] const std::vector<std::string>& paths() const { return paths_; }
-  /// Index of the scene named `name` (file name without extension), or -1.
-  [[nodiscard]] int indexOf(std::string_view name) const;
-  [[nodiscard]] std::string nameAt(int index) const;
-
- private:
-  std::vector<std::string> paths_;
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/meta/Codecs.h"
+#include "engine/codec/Codecs.h"
 
 #include <fmt/format.h>
 
