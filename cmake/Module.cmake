@@ -8,8 +8,8 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Pch.cmake)
 
-# GNU ld took seconds on each test executable's debug information, a tenth of a clean build; lld
-# links the same objects in a fifth of the time. (The browser toolchain has its own linker.)
+# GNU ld spent 3-4 CPU-seconds on each large test executable's debug information; lld links the
+# same objects in a fifth of that. (The browser toolchain has its own linker.)
 option(TAMBLE_LLD "Link with lld when it is installed (scripts/setup installs it)" ON)
 if(TAMBLE_LLD AND NOT TAMBLE_WEB)
   include(CheckLinkerFlag)

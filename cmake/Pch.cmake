@@ -2,7 +2,8 @@
 # and every test file GoogleTest and GMock too (about a second at -O0 -g, the larger part of a small
 # test file). One precompiled header of each kind is built once, by an owner target of its own, and
 # every compatible target reuses it. (A header per target was measured slower: each paid its own
-# precompile, larger than what it saved.)
+# precompile, larger than what it saved. The JSON library stays out: with it in, loading the larger
+# header cost the files that do not use JSON more than it saved those that do.)
 #
 # A compiler accepts a precompiled header only where the macros it was built with are defined the
 # same way and the code generation options match; so the owners carry just the definitions their
