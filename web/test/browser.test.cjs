@@ -174,10 +174,14 @@ test('a player on a phone accepts the policy, passes notes by touch, and finds t
   assert.ok(passes().length >= 3, `three notes passed by touch (passed ${passes().length}; ` +
             `lanes at ${JSON.stringify(lanes)}; events ${JSON.stringify(transcript.slice(-12))})`);
   for (const p of passes()) assert.ok(p.lane >= 0 && p.lane <= 3 && (p.grade === 1 || p.grade === 2), JSON.stringify(p));
-  const vibrateLines = transcript.filter((e) => e.load === load && e.event === 'vibrate');
-  assert.ok(vibrateLines.length >= 3 && vibrateLines.every((e) => e.ms === 200), 'each pass asked for 200 ms');
+  // A pass and its vibration are written in the same frame but reach this side as separate console
+  // messages, so the last pass may be read before its vibration line has arrived.
+  const passCount = passes().length;
+  await waitFor('a vibration line for each pass', () => ofThisLoad('vibrate').length >= passCount);
+  const vibrateLines = ofThisLoad('vibrate');
+  assert.ok(vibrateLines.every((e) => e.ms === 200), `each pass asked for 200 ms: ${JSON.stringify(vibrateLines)}`);
   const vibrations = await page.evaluate(() => window.__vibrations);
-  assert.ok(vibrations.filter((v) => v === 200 || (Array.isArray(v) && v[0] === 200)).length >= 3,
+  assert.ok(vibrations.filter((v) => v === 200 || (Array.isArray(v) && v[0] === 200)).length >= passCount,
             `navigator.vibrate was called for the passes: ${JSON.stringify(vibrations)}`);
   frameMs.sort((a, b) => a - b);
   const at = (q) => frameMs[Math.min(frameMs.length - 1, Math.floor(q * frameMs.length))];
