@@ -12,19 +12,18 @@
 namespace Ovaro {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
 TEST(IntRound, HalvesGoToTheEvenNeighbour) {
   struct Case {
     float value;
     int32_t rounded;
   };
-  for (const Case& c : {Case{2.5f, 2}, Case{3.5f, 4}, Case{0.5f, 0}, Case{1.5f, 2}, Case{-2.5f, -2}, Case{-3.5f, -4},
-                        Case{2.4999998f, 2}, Case{2.5000002f, 3}, Case{-0.4f, 0}, Case{127.5f, 128}, Case{128.5f, 128},
-                        Case{16777216.0f, 16777216},
-                        // Outside the int range the result saturates; NaN has no nearest integer.
-                        Case{1e10f, std::numeric_limits<int32_t>::max()},
-                        Case{-1e10f, std::numeric_limits<int32_t>::min()}, Case{kNaN, 0}}) {
+  for (const Case& c :
+       {Case{2.5f, 2}, Case{3.5f, 4}, Case{0.5f, 0}, Case{1.5f, 2}, Case{-2.5f, -2}, Case{-3.5f, -4},
+        Case{2.4999998f, 2}, Case{2.5000002f, 3}, Case{-0.4f, 0}, Case{127.5f, 128}, Case{128.5f, 128},
+        Case{16777216.0f, 16777216},
+        // Outside the int range the result saturates; NaN has no nearest integer.
+        Case{1e10f, std::numeric_limits<int32_t>::max()}, Case{-1e10f, std::numeric_limits<int32_t>::min()},
+        Case{std::numeric_limits<float>::quiet_NaN(), 0}}) {
     EXPECT_EQ(Int::round(c.value), c.rounded) << c.value;
   }
 }

@@ -16,7 +16,8 @@ using engine::AudioRequest;
 using engine::AudioSource;
 using engine::AudioSystem;
 
-std::shared_ptr<AudioClip> level(float value, double seconds, std::string name = "level") {
+/// A clip holding one level throughout.
+std::shared_ptr<AudioClip> steady(float value, double seconds, std::string name = "level") {
   return AudioClip::fromSamples(std::vector<float>(static_cast<size_t>(seconds * 48000), value), 1, 48000,
                                 std::move(name));
 }
@@ -88,13 +89,13 @@ TEST_F(AudioSourceTest, EverySettingIsKeptAndReadBackEvenWhenTheMixHasNoUseForIt
 
 TEST_F(AudioSourceTest, PlaysOnAwakeWithTheSettingsGivenInTheFrameItWasMade) {
   AudioSource& music = source("music");  // made first, set up right after: the way code makes sources
-  music.setClip(level(0.2f, 0.05, "loop"));
+  music.setClip(steady(0.2f, 0.05, "loop"));
   music.setLoop(true);
   AudioSource& quiet = source("quiet");
-  quiet.setClip(level(0.2f, 0.05));
+  quiet.setClip(steady(0.2f, 0.05));
   quiet.setPlayOnAwake(false);
   AudioSource& stopped = source("stopped");
-  stopped.setClip(level(0.2f, 0.05));
+  stopped.setClip(steady(0.2f, 0.05));
   stopped.stop();  // an explicit request in the same frame wins
   EXPECT_FALSE(music.isPlaying());
   frames(1);
@@ -113,9 +114,9 @@ TEST_F(AudioSourceTest, PlaysOnAwakeWithTheSettingsGivenInTheFrameItWasMade) {
 TEST_F(AudioSourceTest, TwoQuickCuesOverlapAndMuteSilencesBothAtOnce) {
   AudioSource& fx = source("fx");
   fx.setVolume(0.5f);
-  fx.playOneShot(level(0.4f, 0.3, "left"), 1.0f);
+  fx.playOneShot(steady(0.4f, 0.3, "left"), 1.0f);
   frames(3);  // 50 ms later
-  fx.playOneShot(level(0.4f, 0.3, "up"), 0.5f);
+  fx.playOneShot(steady(0.4f, 0.3, "up"), 0.5f);
   run(0.1);
   EXPECT_FLOAT_EQ(heard(0.025), 0.2f);
   EXPECT_FLOAT_EQ(heard(0.1), 0.2f + 0.1f);  // the second cue sounds with the first
@@ -137,7 +138,7 @@ TEST_F(AudioSourceTest, OffTheClockTheDeviceRendersOnlyWhenAsked) {
   device->setFollowClock(false);
   AudioSource& fx = source("fx");
   fx.setStereoPan(1);
-  fx.playOneShot(level(0.5f, 0.2), 1.0f);
+  fx.playOneShot(steady(0.5f, 0.2), 1.0f);
   frames(6);
   EXPECT_TRUE(device->captured().empty());  // no time has passed for the sound
   std::vector<float> mix = device->render(0.1);
@@ -150,15 +151,15 @@ TEST_F(AudioSourceTest, OffTheClockTheDeviceRendersOnlyWhenAsked) {
 
 TEST_F(AudioSourceTest, ADisabledSourceFallsSilentAndRefusesToPlay) {
   AudioSource& s = source("speaker");
-  s.setClip(level(0.3f, 1));
+  s.setClip(steady(0.3f, 1));
   s.setLoop(true);
-  s.playOneShot(level(0.1f, 1));
+  s.playOneShot(steady(0.1f, 1));
   frames(1);
   ASSERT_TRUE(s.isPlaying());
   s.sceneObject().setActive(false);
   EXPECT_FALSE(s.isPlaying());
   device->clearCaptured();
-  s.playOneShot(level(0.1f, 1));
+  s.playOneShot(steady(0.1f, 1));
   EXPECT_TRUE(log->contains("cannot play a one-shot: the source is not active and enabled"));
   run(0.1);
   EXPECT_FLOAT_EQ(heard(0.05), 0.0f);
