@@ -21,7 +21,7 @@ endif()
 
 # Test files compile in groups, one translation unit per group: the headers a test file shares with
 # its neighbours (the world, the fixtures, JSON, the matchers) are then parsed and their templates
-# instantiated once per group instead of once per file, about a third of a clean build's CPU time.
+# instantiated once per group instead of once per file: a quarter of a clean build's CPU time.
 # The price: a test file's helpers share a translation unit with its neighbours' (a clash is a
 # compile error that names both), and an edit recompiles the file's group. clang-tidy reads each
 # file alone, so the lint preset turns this off.
