@@ -377,3 +377,45 @@ test('storage that keeps nothing shows a notice, and the game plays on in memory
     await ctx.close();
   }
 });
+
+test('the server: HTTPS from our own authority, and an unchanged file is never sent twice', async () => {
+  const https = require('node:https');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tamble-tls-'));
+  const tls = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', out, '--port', '0', '--https', dir],
+                    { stdio: ['ignore', 'pipe', 'inherit'] });
+  try {
+    const base = await new Promise((resolve, reject) => {
+      let text = '';
+      tls.stdout.on('data', (d) => {
+        text += d;
+        const m = /open (https:\/\/\S+)/.exec(text);
+        if (m) resolve(m[1]);
+      });
+      tls.on('exit', (code) => reject(new Error(`the HTTPS server stopped (${code})`)));
+    });
+    // A phone that trusts the authority (and nothing else) accepts the page's certificate.
+    const ca = fs.readFileSync(path.join(dir, 'tamble-lan-ca.crt'));
+    const get = (file, headers = {}) => new Promise((resolve, reject) => {
+      https.get(base + file, { ca, headers }, (res) => {
+        const chunks = [];
+        res.on('data', (c) => chunks.push(c));
+        res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, size: Buffer.concat(chunks).length }));
+      }).on('error', reject);
+    });
+    const first = await get('tamble.wasm', { 'accept-encoding': 'gzip' });
+    assert.equal(first.status, 200);
+    assert.ok(first.size > 100000 && first.headers.etag && first.headers['last-modified'], JSON.stringify(first.headers));
+    for (const validator of [{ 'if-none-match': first.headers.etag }, { 'if-modified-since': first.headers['last-modified'] }]) {
+      const again = await get('tamble.wasm', validator);
+      assert.equal(again.status, 304, JSON.stringify(validator));
+      assert.equal(again.size, 0);
+    }
+    assert.equal((await get('tamble.wasm', { 'if-none-match': '"other"' })).status, 200);
+    assert.equal((await get('tamble-lan-ca.crt')).status, 200, 'the authority is offered for download');
+    // Without the authority, the certificate is not trusted.
+    await assert.rejects(new Promise((resolve, reject) => https.get(base, resolve).on('error', reject)));
+  } finally {
+    tls.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
