@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kVideo = "video";
 constexpr const char* kRewardedVideo = "rewardedVideo";
 
-float now() { return static_cast<float>(engine::Time::realtimeSinceStartup()); }
+float now() { return static_cast<float>(engine::Time::secondsSinceLaunch()); }
 
 bool admobRewardVideoReady() { return Ovaro::AdMob::rewardVideoAds && Ovaro::AdMob::rewardVideoAds->isLoaded(); }
 bool admobInterstitialReady() { return Ovaro::AdMob::interstitialAd && Ovaro::AdMob::interstitialAd->isLoaded(); }

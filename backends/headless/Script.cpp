@@ -150,7 +150,7 @@ void ScriptPlayer::apply(const ScriptAction& a) {
     case K::Click: {
       engine::SceneObject* found = nullptr;
       world_.forEachLoaded([&](engine::SceneObject& o) {
-        if (!found && o.activeInHierarchy() && o.name() == a.target) found = &o;
+        if (!found && o.activeInScene() && o.name() == a.target) found = &o;
       });
       if (!found || !click_ || !click_(*found))
         engine::DebugLog::warning("script line " + std::to_string(a.line) + ": no active button named '" + a.target +

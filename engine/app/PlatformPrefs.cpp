@@ -29,7 +29,7 @@ Store& store() {
   return s;
 }
 
-std::filesystem::path file() { return Application::persistentDataPath() / "platform-prefs.json"; }
+std::filesystem::path file() { return Application::dataFolder() / "platform-prefs.json"; }
 
 // A handful of settings; a file past this size is not one the store wrote.
 constexpr size_t kMaxBytes = size_t{1} << 20;

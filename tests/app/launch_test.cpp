@@ -44,7 +44,7 @@ class LaunchTest : public AppTest {
   std::string active() { return world->activeScene().name; }
   bool shown(const std::string& name) {
     engine::SceneObject* o = find(name);
-    return o && o->activeInHierarchy();
+    return o && o->activeInScene();
   }
   /// Runs until the popup shows and accepts it.
   void accept() {
