@@ -6,7 +6,9 @@
 // colour of the edge next to them, so scaled sprites keep clean borders; the output is the same on
 // every run.
 //
-//   make_game_art [output folder]      (default: assets/sprites)
+//   make_game_art [output folder] [icon folder]      (defaults: assets/sprites, web/icons)
+//
+// The icon folder gets the browser build's app icons (icon-192.png, icon-512.png).
 //
 // The scenes name these files and their pixels-per-unit: keep the names and image sizes when changing them.
 #include "tools/PngFile.h"
@@ -523,6 +525,29 @@ Image button() {
   return img;
 }
 
+// ---- the app icon ---------------------------------------------------------------------------------
+
+// Four notes rising over the stage's light, one per lane. Launchers cut icons to circles or rounded
+// squares, so everything that matters stays inside the middle 80 % and the sky fills the corners.
+Image appIcon(int size) {
+  Image img(size, size);
+  img.fill([](float, float) { return true; }, vertical(palette::skyBottom, palette::skyTop));
+  img.fill(ellipse(0, -0.62f, 0.9f, 0.3f), alpha(palette::glow, 0.1f));
+  img.fill([](float, float y) { return y < -0.5f && y > -0.53f; }, alpha(palette::glow, 0.7f));
+  const std::array<float, 4> rise = {-0.12f, 0.2f, -0.02f, 0.3f};
+  for (size_t i = 0; i < kLanes.size(); ++i) {
+    const Lane& lane = kLanes[i];
+    const float cx = -0.555f + 0.37f * static_cast<float>(i), cy = rise[i], hw = 0.16f, hh = 0.2f;
+    img.fill(roundedRect(cx - hw, cy - hh, cx + hw, cy + hh, 0.06f), palette::ink);
+    img.fill(roundedRect(cx - hw + 0.025f, cy - hh + 0.025f, cx + hw - 0.025f, cy + hh - 0.025f, 0.045f), lane.color);
+    std::vector<P> shape = arrow(lane.turns, 0.1f);
+    for (P& p : shape) p = {p.x + cx, p.y + cy};
+    img.fill(polygon(shape, 0.02f), palette::ink);
+    img.fill(polygon(shape), palette::white);
+  }
+  return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -554,5 +579,13 @@ int main(int argc, char** argv) {
   save(stage(), "stage.png");
   save(panel(), "panel.png");
   save(button(), "button.png");
+
+  std::filesystem::path icons = argc > 2 ? argv[2] : "web/icons";
+  std::filesystem::create_directories(icons, ec);
+  for (int size : {192, 512})
+    if (!appIcon(size).save(icons / ("icon-" + std::to_string(size) + ".png"))) {
+      std::fprintf(stderr, "make_game_art: cannot write %s\n", (icons / "icon").string().c_str());
+      ++failures;
+    }
   return failures == 0 ? 0 : 1;
 }

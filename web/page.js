@@ -72,17 +72,22 @@ Module['tamble'] = (function () {
 
 // A notice over the game, for what the player should know about this page (storage that does not
 // keep anything, another tab holding the saves). A tap puts it away; the game goes on under it.
-Module['tamble'].notice = function (id, text) {
+// `onTap`, if given, is what a tap on it does besides.
+Module['tamble'].notice = function (id, text, onTap) {
   var box = document.getElementById('notice-' + id);
   if (!box) {
     box = document.createElement('div');
     box.id = 'notice-' + id;
     box.className = 'notice';
     box.setAttribute('role', 'status');
-    box.addEventListener('click', function () { box.hidden = true; });
+    box.addEventListener('click', function () {
+      box.hidden = true;
+      if (box.onTap) box.onTap();
+    });
     (document.getElementById('notices') || document.body).appendChild(box);
   }
   box.textContent = text;
+  box.onTap = onTap || null;
   box.hidden = false;
 };
 

@@ -60,7 +60,31 @@ function decodePng(buf) {
   return { width, height, channels, px };
 }
 
-let server, url, browser, context, page;
+let server, url, served, browser, context, page;
+let launchOptions;
+
+// Serves `dir` on a free port; `served` gets the server's log lines ("GET /tamble.wasm HTTP/1.1" 200 -).
+async function serve(dir, extra = []) {
+  const proc = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', dir, '--port', '0', ...extra],
+                     { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, TAMBLE_WEB_LOG: '1' } });
+  const log = [];
+  let rest = '';
+  proc.stderr.on('data', (d) => {
+    const lines = (rest + d).split('\n');
+    rest = lines.pop();
+    for (const line of lines) if (/"[A-Z]+ /.test(line)) log.push(line); else if (line) process.stderr.write(line + '\n');
+  });
+  const at = await new Promise((resolve, reject) => {
+    let text = '';
+    proc.stdout.on('data', (d) => {
+      text += d;
+      const m = /open (https?:\/\/\S+)/.exec(text);
+      if (m) resolve(m[1]);
+    });
+    proc.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+  });
+  return { proc, url: at, served: log };
+}
 // A phone: portrait, touch, a high-density screen.
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const transcript = [];  // the game's JSON lines from the console, with the page load they came from
@@ -100,22 +124,14 @@ async function open() {
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(out, 'tamble.wasm')), `no page in ${out}: build it with scripts/web --build`);
-  server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', out, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  url = await new Promise((resolve, reject) => {
-    let text = '';
-    server.stdout.on('data', (d) => {
-      text += d;
-      const m = /open (http:\/\/\S+)/.exec(text);
-      if (m) resolve(m[1]);
-    });
-    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
-  });
-  browser = await chromium.launch({
+  ({ proc: server, url, served } = await serve(out));
+  launchOptions = {
     executablePath: findChromium(),
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
-  });
+  };
+  browser = await chromium.launch(launchOptions);
   context = await browser.newContext(phone);
   await context.addInitScript(() => {
     window.__vibrations = [];
@@ -381,18 +397,8 @@ test('storage that keeps nothing shows a notice, and the game plays on in memory
 test('the server: HTTPS from our own authority, and an unchanged file is never sent twice', async () => {
   const https = require('node:https');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tamble-tls-'));
-  const tls = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', out, '--port', '0', '--https', dir],
-                    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const { proc: tls, url: base } = await serve(out, ['--https', dir]);
   try {
-    const base = await new Promise((resolve, reject) => {
-      let text = '';
-      tls.stdout.on('data', (d) => {
-        text += d;
-        const m = /open (https:\/\/\S+)/.exec(text);
-        if (m) resolve(m[1]);
-      });
-      tls.on('exit', (code) => reject(new Error(`the HTTPS server stopped (${code})`)));
-    });
     // A phone that trusts the authority (and nothing else) accepts the page's certificate.
     const ca = fs.readFileSync(path.join(dir, 'tamble-lan-ca.crt'));
     const get = (file, headers = {}) => new Promise((resolve, reject) => {
@@ -417,5 +423,64 @@ test('the server: HTTPS from our own authority, and an unchanged file is never s
   } finally {
     tls.kill();
     fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('installable; after one visit it plays offline, a repeat visit downloads nothing, a new build is offered', async () => {
+  // A copy of the page of its own, so that a new build can be made of it.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tamble-page-'));
+  fs.cpSync(out, dir, { recursive: true, preserveTimestamps: true });
+  const site = await serve(dir);
+  // A profile of its own on disk: chromium installs nothing from a private (incognito) context.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tamble-profile-'));
+  const ctx = await chromium.launchPersistentContext(profile, { ...launchOptions, ...phone });
+  try {
+    const p = ctx.pages()[0] || await ctx.newPage();
+    const firstFrame = () => waitFor('the first frame', () => p.evaluate(() => window.Module && Module.tamble && Module.tamble.firstFrameAt > 0));
+    await p.goto(site.url);
+    await firstFrame();
+    const cdp = await ctx.newCDPSession(p);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, [], 'the manifest reads cleanly');
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, [], 'chromium would install it');
+    const cached = () => p.evaluate(async () => {
+      if (!navigator.serviceWorker.controller) return 0;
+      const names = await caches.keys();
+      return names.length === 1 ? (await (await caches.open(names[0])).keys()).length : 0;
+    });
+    await waitFor('the build cached and the service worker in control', async () => (await cached()) >= 8);
+
+    // A repeat visit: every file is the service worker's, and the network is asked for nothing new.
+    const before = site.served.length;
+    await p.reload();
+    await firstFrame();
+    const sent = site.served.slice(before).filter((line) => / 200 /.test(line));
+    assert.deepEqual(sent, [], 'nothing downloaded again');
+
+    // Offline: the page loads and the game plays.
+    const events = [];
+    p.on('console', (m) => { if (m.text().startsWith('{')) try { events.push(JSON.parse(m.text())); } catch {} });
+    await ctx.setOffline(true);
+    await p.reload();
+    await firstFrame();
+    await tapIn({ page: p }, 'Accept Button');
+    await waitFor('the home screen offline', () => events.find((e) => e.event === 'screen' && e.name === 'Home Screen'));
+    await ctx.setOffline(false);
+
+    // A new build on the server: it installs beside the old one, the player is asked, and a tap
+    // starts it.
+    const sw = path.join(dir, 'sw.js');
+    fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/const BUILD = '[^']*'/, "const BUILD = 'next'"));
+    await p.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await waitFor('the update notice', () => p.locator('#notice-update').isVisible());
+    await Promise.all([p.waitForEvent('load'), p.locator('#notice-update').click()]);
+    await firstFrame();
+    await waitFor('the new build in control', () => p.evaluate(async () => (await caches.keys()).join() === 'tamble-next'));
+  } finally {
+    await ctx.close();
+    site.proc.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true });
   }
 });
