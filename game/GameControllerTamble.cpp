@@ -11,6 +11,7 @@
 #include "engine/app/PlatformPrefs.h"
 #include "engine/app/Random.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transcript.h"
@@ -24,6 +25,11 @@
 #include "game/UIControllerTamble.h"
 
 namespace {
+
+double outputLatency() {
+  auto* audio = engine::World::current().findService<engine::AudioSystem>();
+  return audio ? audio->device().outputLatencySeconds() : 0;
+}
 
 // The judgement's three rays: 4 units long, centred on the check point, 1.7 units apart.
 constexpr float kRayReach = 2.0f;
@@ -225,8 +231,9 @@ void GameControllerTamble::startMusic(const Week& w) {
   const double rise = riseToCheck(w.durationNote);
   const double bars = std::max(0.0, std::ceil((rise - w.firstBeat) / bar - 1e-9));
   const double atHit = w.firstBeat + bars * bar;
-  // Music heard late by the offset is played that much ahead.
-  const double offset = SettingsTamble::instance().audioOffsetSeconds();
+  // Music heard late is played that much ahead: by the output latency the sound device reports, and
+  // by the player's calibration on top.
+  const double offset = SettingsTamble::instance().audioOffsetSeconds() + outputLatency();
   const double length = w.music->length();
   double start = std::fmod(atHit - rise + offset, length);
   if (start < 0) start += length;

@@ -33,6 +33,7 @@
 #include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
 #include "web/Platform.h"
+#include "web/WebAudio.h"
 
 namespace {
 
@@ -75,12 +76,22 @@ void pump() {
     if (game->input->handle(ev) == backends::sdl::WindowInput::Action::Resized) refreshView();
   }
   if (game->input->settle() != backends::sdl::WindowInput::Action::None)
-    if (auto* audio = game->world->findService<engine::AudioSystem>())
+    if (auto* audio = game->world->findService<engine::AudioSystem>()) {
       if (auto* card = dynamic_cast<backends::sdl::SdlAudioDevice*>(&audio->device()))
         card->setPaused(game->input->paused());
+      if (auto* worklet = dynamic_cast<web::WebAudioDevice*>(&audio->device()))
+        worklet->setPaused(game->input->paused());
+    }
 }
 
+bool inFrame = false;
+
 void frame() {
+  if (inFrame) return;
+  inFrame = true;
+  struct Done {
+    ~Done() { inFrame = false; }
+  } done;
   pump();
   if (game->input->paused() || game->world->quitRequested()) {
     present();
@@ -164,6 +175,18 @@ EMSCRIPTEN_KEEPALIVE const char* tamble_locate(const char* name) {
   return out.c_str();
 }
 
+/// A tap or a key is handled at once, in a frame of its own, rather than at the next repaint: its cue
+/// is heard up to a repaint sooner. The page calls this from the event, after SDL has queued it.
+EMSCRIPTEN_KEEPALIVE void tamble_input_now() {
+  if (!game) return;
+  try {
+    frame();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tamble: %s\n", e.what());
+    emscripten_cancel_main_loop();
+  }
+}
+
 /// Milliseconds the last game frame took (the game's own work and drawing, not the browser's).
 EMSCRIPTEN_KEEPALIVE double tamble_frame_ms() { return game ? game->frameMs : 0; }
 
@@ -214,8 +237,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tamble: no renderer: %s\n", SDL_GetError());
     return 1;
   }
+  // The sound plays on the audio thread (an AudioWorklet); SDL's ScriptProcessor output, on the
+  // page's main thread, only where there is no worklet.
   engine::AudioSystem::setDefaultDevice([]() -> std::unique_ptr<engine::AudioDevice> {
     std::string error;
+    if (auto worklet = web::WebAudioDevice::open(engine::AudioSystem::kSampleRate, error)) return worklet;
+    engine::DebugLog::info(error + ": the sound plays through a ScriptProcessor");
     auto device = backends::sdl::SdlAudioDevice::open(engine::AudioSystem::kSampleRate, error);
     if (!device) engine::DebugLog::warning(error + ": the game plays without sound");
     return device;

@@ -316,6 +316,125 @@ Module['tamble'].storage = (function () {
   return st;
 })();
 
+// The sound on the audio thread (web/WebAudio.cpp): the worklet below plays the chunks the mixer
+// renders on this thread. It tells this side after every block (128 frames) what it has played and
+// what it missed; this side keeps `lead` frames queued, so a cue asked for now is heard within them.
+// The worklet takes messages only between the device's callbacks, which may each render many blocks:
+// the lead starts at 5.3 ms and grows by a block at each miss, to what the device needs.
+Module['tamble'].audio = (function () {
+  var MIN_LEAD = 256, MAX_LEAD = 9600;  // 5.3 ms to 200 ms at 48 kHz
+  var worklet = [
+    'class TambleOutput extends AudioWorkletProcessor {',
+    '  constructor() {',
+    '    super();',
+    '    this.queue = []; this.at = 0; this.played = 0; this.missed = 0; this.running = true;',
+    '    this.port.onmessage = (e) => {',
+    '      if (e.data.pcm) this.queue.push(e.data.pcm);',
+    '      else if (e.data.drop) { this.queue = []; this.at = 0; }',
+    '    };',
+    '  }',
+    '  process(inputs, outputs) {',
+    '    const left = outputs[0][0], right = outputs[0][1] || outputs[0][0], n = left.length;',
+    '    let i = 0;',
+    '    while (i < n && this.queue.length) {',
+    '      const pcm = this.queue[0], frames = pcm.length >> 1, take = Math.min(n - i, frames - this.at);',
+    '      for (let k = 0; k < take; k++) { left[i + k] = pcm[2 * (this.at + k)]; right[i + k] = pcm[2 * (this.at + k) + 1]; }',
+    '      i += take; this.at += take;',
+    '      if (this.at === frames) { this.queue.shift(); this.at = 0; }',
+    '    }',
+    // Nothing queued: silence, never what was played before.
+    '    for (let k = i; k < n; k++) { left[k] = 0; right[k] = 0; }',
+    '    this.played += i; this.missed += n - i;',
+    '    this.port.postMessage({ played: this.played, missed: this.missed });',
+    '    return true;',
+    '  }',
+    '}',
+    "registerProcessor('tamble-output', TambleOutput);"
+  ].join('\n');
+
+  var ctx = null, node = null, running = false, sent = 0, played = 0, missed = 0, lead = MIN_LEAD, wasMissing = false;
+  var api = {
+    node: null,      // the output node (tests put a recorder after it)
+    context: null,
+    sentFrames: 0,
+    missedFrames: 0,  // frames the worklet had nothing for (silence)
+    lead: MIN_LEAD,   // frames kept queued
+    open: function (rate) {
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!Ctx || typeof AudioWorkletNode === 'undefined') return false;
+      try {
+        ctx = new Ctx({ sampleRate: rate, latencyHint: 'interactive' });
+      } catch (e) {
+        return false;
+      }
+      if (!ctx.audioWorklet) { ctx.close(); ctx = null; return false; }
+      api.context = ctx;
+      Module.tamble.audioContext = ctx;
+      autoResumeAudioContext(ctx);
+      var url = URL.createObjectURL(new Blob([worklet], { type: 'text/javascript' }));
+      ctx.audioWorklet.addModule(url).then(function () {
+        node = new AudioWorkletNode(ctx, 'tamble-output', { numberOfInputs: 0, outputChannelCount: [2] });
+        node.port.onmessage = function (e) {
+          played = e.data.played;
+          // What the worklet missed is gone: the mixer moves on by it rather than play it late.
+          var missing = e.data.missed > missed;
+          // Each run of misses with sound under way (not a stall's, whose blocks all come in one
+          // run) queues one block more from then on.
+          if (missing && !wasMissing && played > 0 && lead < MAX_LEAD) api.lead = lead += 128;
+          wasMissing = missing;
+          if (missing) {
+            Module._tamble_audio_skip(e.data.missed - missed);
+            missed = e.data.missed;
+            api.missedFrames = missed;
+          }
+          api.topUp();
+        };
+        node.connect(ctx.destination);
+        api.node = node;
+        if (Module.tamble.onAudioNode) Module.tamble.onAudioNode(node, ctx);
+        api.topUp();
+      }, function (e) { console.error('tamble: the sound output did not start: ' + e); });
+      return true;
+    },
+    run: function (on) {
+      running = on;
+      if (!ctx) return;
+      if (on) {
+        if (ctx.state === 'suspended') ctx.resume().catch(function () {});
+      } else {
+        ctx.suspend().catch(function () {});
+      }
+    },
+    // Renders what keeps LEAD frames queued, and sends it.
+    topUp: function () {
+      if (!node || !running) return;
+      var want = lead - (sent - played);
+      if (want < 128) return;
+      var ptr = Module._tamble_audio_render(want);
+      if (!ptr) return;
+      var pcm = new Float32Array(HEAPF32.buffer, ptr, want * 2).slice();
+      node.port.postMessage({ pcm: pcm }, [pcm.buffer]);
+      sent += want;
+      api.sentFrames = sent;
+    },
+    // What the device is given is heard this much later: the queue, the graph's own buffering and
+    // the output device's, as the browser reports them.
+    outputLatency: function () {
+      if (!ctx) return 0;
+      return lead / ctx.sampleRate + (ctx.baseLatency || 0) + (ctx.outputLatency || 0);
+    }
+  };
+  return api;
+})();
+
+// After SDL has taken a tap or key (its listeners are on the canvas and the window, registered
+// first), the game handles it at once (tamble_input_now in web/main.cpp).
+['touchstart', 'mousedown', 'keydown'].forEach(function (type) {
+  window.addEventListener(type, function () {
+    if (runtimeInitialized && Module['_tamble_input_now']) Module['_tamble_input_now']();
+  });
+});
+
 // SDL's audio asks the runtime for this (this emscripten lacks it): browsers keep a page's sound
 // suspended until the player touches the page, so the context is resumed at the first tap or key.
 function autoResumeAudioContext(ctx) {

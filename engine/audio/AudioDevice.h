@@ -35,6 +35,9 @@ class AudioDevice {
   virtual void frame(double realSeconds) { (void)realSeconds; }
   /// Main thread: a request made of an audio source. Must not keep the views.
   virtual void request(const AudioRequest& r) { (void)r; }
+  /// How late, in seconds, what the device is given is heard, as the platform reports it (the
+  /// output's own buffers and hardware); 0 where it reports nothing.
+  [[nodiscard]] virtual double outputLatencySeconds() const { return 0; }
 };
 
 /// The device of headless runs and tests: it follows the world's clock (so voices end on time and

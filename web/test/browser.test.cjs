@@ -484,3 +484,124 @@ test('installable; after one visit it plays offline, a repeat visit downloads no
     fs.rmSync(profile, { recursive: true, force: true });
   }
 });
+
+// ---- Sound -------------------------------------------------------------------------------------
+
+// Puts a recorder after the game's output node: every block that leaves it, with its frame number.
+async function recordOutput(p) {
+  await waitFor('the sound output node', () => p.evaluate(() => !!Module.tamble.audio.node));
+  await p.evaluate(async () => {
+    const { node, context: ctx } = Module.tamble.audio;
+    const code = `registerProcessor('test-recorder', class extends AudioWorkletProcessor {
+      process(inputs, outputs) {
+        const input = inputs[0][0];
+        if (input) { outputs[0][0].set(input); this.port.postMessage({ frame: currentFrame, pcm: input.slice() }); }
+        return true;
+      }
+    });`;
+    await ctx.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+    const rec = new AudioWorkletNode(ctx, 'test-recorder', { numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [1] });
+    window.__blocks = [];
+    rec.port.onmessage = (e) => window.__blocks.push(e.data);
+    node.disconnect();
+    node.connect(rec);
+    rec.connect(ctx.destination);
+  });
+}
+const loud = (pcm, above = 1e-3) => pcm.some((v) => Math.abs(v) > above);
+
+test('sound: main-thread stalls play silence, never old samples; a cue waits only for what is queued', async () => {
+  const ctx = await browser.newContext(phone);
+  try {
+    const tab = await newTab(ctx);
+    assert.ok(await tab.page.evaluate(() => !!Module.tamble.audio.node || typeof AudioWorkletNode === 'function'), 'an AudioWorklet output');
+    await tapIn(tab, 'Accept Button');
+    await waitFor('the home screen', inTab(tab, 'screen', (e) => e.name === 'Home Screen'));
+    await tapIn(tab, 'Start Button');
+    await tapIn(tab, 'Tap To Play');
+    await waitFor('the week to begin', inTab(tab, 'week_begun'));
+    await recordOutput(tab.page);
+    await new Promise((r) => setTimeout(r, 600));
+    // Stalls of the page's main thread while the week's music plays.
+    const stalls = [];
+    for (const ms of [20, 40, 80]) {
+      const at = await tab.page.evaluate((ms) => {
+        const at = window.__blocks.length ? window.__blocks[window.__blocks.length - 1].frame : 0;
+        const end = performance.now() + ms;
+        while (performance.now() < end) {}
+        return at;
+      }, ms);
+      stalls.push({ ms, at });
+      await new Promise((r) => setTimeout(r, 500));
+    }
+    const blocks = await tab.page.evaluate(() => window.__blocks.map((b) => ({ frame: b.frame, pcm: Array.from(b.pcm) })));
+    assert.ok(blocks.filter((b) => loud(b.pcm)).length > 100, 'the music is heard');
+    // A block that repeats one of the 250 ms before it is old sound played again.
+    const key = (pcm) => pcm.map((v) => v.toFixed(6)).join(',');
+    for (const { ms, at } of stalls) {
+      const start = blocks.findIndex((b) => b.frame >= at);
+      const before = new Set(blocks.slice(Math.max(0, start - 94), start).filter((b) => loud(b.pcm)).map((b) => key(b.pcm)));
+      const after = blocks.slice(start, start + 94).filter((b) => loud(b.pcm));
+      const repeats = after.filter((b) => before.has(key(b.pcm))).length;
+      assert.equal(repeats, 0, `a ${ms} ms stall repeats ${repeats} blocks`);
+    }
+    const { missedFrames, lead } = await tab.page.evaluate(() => Module.tamble.audio);
+    console.log(`# stalls of 20, 40 and 80 ms: no block repeated (${(missedFrames / 48).toFixed(0)} ms of silence ` +
+                `since the start, the queue at ${(lead / 48).toFixed(1)} ms)`);
+  } finally {
+    await ctx.close();
+  }
+
+  // Tap to the first sample of the button cue leaving the output node, in the audio graph's time
+  // (the music off, so the cue is all there is).
+  const quiet = await browser.newContext(phone);
+  try {
+    await quiet.addInitScript(() => {
+      const req = indexedDB.open('/data', 21);
+      req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+      req.onsuccess = () => {
+        const tx = req.result.transaction('FILE_DATA', 'readwrite');
+        const text = (s) => ({ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode(s) });
+        tx.objectStore('FILE_DATA').put(text('{"enableMusic":false,"enableSound":true}'), '/data/(Ovaro.Audio+Data).ea');
+        tx.objectStore('FILE_DATA').put(text('{"isPolicyAccepted":true}'), '/data/(Loader+Data).ea');
+        tx.oncomplete = () => req.result.close();
+      };
+    });
+    const tab = await newTab(quiet);
+    await waitFor('the home screen', inTab(tab, 'screen', (e) => e.name === 'Home Screen'));
+    await tab.page.touchscreen.tap(5, 5);  // the sound may start only after a first tap
+    await recordOutput(tab.page);
+    await tab.page.evaluate(() => {
+      window.__taps = [];
+      window.addEventListener('touchstart', () => window.__taps.push(Module.tamble.audio.context.currentTime), true);
+    });
+    const latencies = [];
+    for (let i = 0; i < 6; i++) {
+      for (const button of ['Settings Button', 'Close Button']) {
+        await new Promise((r) => setTimeout(r, 250));
+        const from = await tab.page.evaluate(() => window.__blocks.length);
+        await tapIn(tab, button);
+        const tapAt = await waitFor('the tap', () => tab.page.evaluate(() => window.__taps[window.__taps.length - 1]));
+        const onset = await waitFor('the cue', () => tab.page.evaluate((from) => {
+          for (const b of window.__blocks.slice(from)) {
+            const k = b.pcm.findIndex((v) => Math.abs(v) > 1e-3);
+            if (k >= 0) return (b.frame + k) / 48000;
+          }
+          return null;
+        }, from), 3000);
+        latencies.push((onset - tapAt) * 1000);
+        await tab.page.evaluate(() => window.__taps.splice(0));
+      }
+    }
+    latencies.sort((a, b) => a - b);
+    const median = latencies[latencies.length >> 1];
+    console.log(`# tap to the cue's first sample in the graph: median ${median.toFixed(1)} ms ` +
+                `(${latencies.map((v) => v.toFixed(1)).join(', ')})`);
+    // The cue waits behind what is queued, and the queue follows the device: headless chromium's
+    // output without a sound card renders ~90 ms at a time, so only a bound that holds there is checked.
+    const queuedMs = (await tab.page.evaluate(() => Module.tamble.audio.lead)) / 48;
+    assert.ok(median <= queuedMs + 8, `median ${median.toFixed(1)} ms with ${queuedMs.toFixed(1)} ms queued`);
+  } finally {
+    await quiet.close();
+  }
+});
