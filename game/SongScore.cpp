@@ -75,14 +75,15 @@ struct Builder {
   }
 
   void lead(const std::array<int, 16>& m, int bar, const Chord& chord, float level) {
-    const int half = bar % 2 * 8;
+    const size_t half = bar % 2 == 1 ? 8 : 0;
     const std::array<int, 5> tones{chord[0], chord[1], chord[2], chord[0] + 12, chord[1] + 12};
-    for (int e = 0; e < 8; ++e) {
-      const int step = m[static_cast<size_t>(half + e)];
+    for (size_t e = 0; e < 8; ++e) {
+      const int step = m[half + e];
       if (step < 0) continue;
-      int length = 1;  // sounds on through the rests after it
-      while (e + length < 8 && m[static_cast<size_t>(half + e + length)] < 0) ++length;
-      add(bar * 4 + e * 0.5, Part::Lead, length * 0.5, style.root + 12 + tones[static_cast<size_t>(step)], level);
+      size_t length = 1;  // sounds on through the rests after it
+      while (e + length < 8 && m[half + e + length] < 0) ++length;
+      add(bar * 4 + static_cast<double>(e) * 0.5, Part::Lead, static_cast<double>(length) * 0.5,
+          style.root + 12 + tones[static_cast<size_t>(step)], level);
     }
   }
 
@@ -190,6 +191,7 @@ Score weekScore(int week) {
 const Score* scoreFor(const std::string& music) {
   static const std::vector<Score> scores = [] {
     std::vector<Score> all;
+    all.reserve(kWeeks);
     for (int w = 0; w < kWeeks; ++w) all.push_back(weekScore(w));
     return all;
   }();

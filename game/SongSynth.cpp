@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <tuple>
 
 #include "game/SongScore.h"
 
@@ -55,7 +56,7 @@ struct Noise {
 struct Synth {
   std::vector<float>& out;
   std::vector<float>& leadBus;
-  float rate;
+  float rate = 0;
   Noise noise;
 
   [[nodiscard]] size_t span(size_t start, float seconds) const {
@@ -186,7 +187,7 @@ std::vector<float> render(const Score& score, int sampleRate) {
     Part part;
     int midi;
     long ms;
-    auto operator<=>(const Key&) const = default;
+    bool operator<(const Key& o) const { return std::tie(part, midi, ms) < std::tie(o.part, o.midi, o.ms); }
   };
   std::map<Key, std::vector<float>> made;
   auto sound = [&](const ScoreNote& n, float seconds) -> const std::vector<float>& {

@@ -3,6 +3,7 @@
 // (the game renders the tracks itself; they are not committed). tests/game/songs_test.cpp checks
 // that the committed charts are its output.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
