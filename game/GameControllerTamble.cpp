@@ -17,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/meta/Json.h"
 #include "engine/physics2d/DebugLines.h"
+#include "game/LaneFlashTamble.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
 #include "game/ProgressTamble.h"
@@ -397,7 +398,10 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
   fields["combo"] = score.combo;
   gameEvent("pass", fields);
   // The player's setting decides; when off, not even a request reaches the platform.
-  if (SettingsTamble::instance().vibration) Vibration::Vibrate(kPassVibrationMs);
+  if (SettingsTamble::instance().vibration) {
+    Vibration::Vibrate(kPassVibrationMs);
+    LaneFlashTamble::Flash(lane);
+  }
   Ovaro::Audio::Play(passCue(lane), 1);
   note->Pass();
   // These run even when the pass has just completed the week. Their resets are never cancelled.

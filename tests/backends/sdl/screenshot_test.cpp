@@ -281,6 +281,26 @@ TEST_F(ScreenshotTest, AWeekInPlayWithNotesInFlight) {
   checkPicture();
 }
 
+// The desktop has no vibrator: a pass's vibration shows as a short flash of its lane, and the
+// picture itself stays where it is (the lanes' receptors at their places).
+TEST_F(ScreenshotTest, APassFlashesItsLaneAndThePictureStaysStill) {
+  shoot(
+      "lane-flash", 1.65, kStartAndPlay,
+      [&](engine::World& w) {
+        auto passes = events("pass");
+        ASSERT_EQ(passes.size(), 1u) << "the bot passed the first note";
+        const int lane = passes[0]->at("lane").get<int>();
+        const char* names[] = {"Left", "Up", "Down", "Right"};
+        for (int i = 0; i < kLaneCount; ++i) {
+          const std::string flash = std::string(names[i]) + " Flash";
+          EXPECT_EQ(findActive(w, flash) != nullptr, i == lane) << flash;
+          if (i != lane) probeSprite(w, std::string(names[i]) + " Receptor", 0.5f, 0.9f);
+        }
+      },
+      /*autoplay=*/true);
+  checkPicture();
+}
+
 TEST_F(ScreenshotTest, NextWeekPanel) {
   shoot(
       "next-week", 24.0, kStartAndPlay,
