@@ -228,7 +228,7 @@ TEST_F(SceneTest, CloningALiveObjectRemapsInnerReferencesAndSharesOuterOnes) {
 
 struct BadCase {
   const char* name;
-  const char* text;
+  std::string text;
   const char* expect;  // part of the message
 };
 
@@ -254,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadSceneTest,
     ::testing::Values(
         BadCase{"malformed", R"({"objects": [)", "malformed JSON"},
+        BadCase{"tooDeep", R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                "nested deeper than 128 levels"},
         BadCase{"unknownType", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
                 "object 'X': field 'components[0]': unknown component type 'Nope'"},
         BadCase{"unknownField",
