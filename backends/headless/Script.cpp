@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SafeFiles.h"
 #include "engine/core/World.h"
+#include "sdk/adservice/AdService.h"
 
 namespace backends {
 namespace {
@@ -116,6 +117,11 @@ std::vector<ScriptAction> parseScript(std::string_view text) {
       a.kind = verb == "pause"    ? ScriptAction::Kind::Pause
                : verb == "resume" ? ScriptAction::Kind::Resume
                                   : ScriptAction::Kind::Quit;
+    } else if (verb == "ads") {
+      args(1);
+      if (!adservice::parseMode(w[2])) fail("'ads' takes fill, slow or offline");
+      a.kind = ScriptAction::Kind::Ads;
+      a.target = std::string(w[2]);
     } else {
       fail("unknown action '" + std::string(w[1]) + "'");
     }
@@ -179,6 +185,9 @@ void ScriptPlayer::apply(const ScriptAction& a) {
       break;
     case K::Quit:
       world_.sendQuit();
+      break;
+    case K::Ads:
+      if (auto m = adservice::parseMode(a.target)) adservice::setMode(*m);
       break;
   }
 }
