@@ -11,5 +11,6 @@ double SettingsTamble::audioOffsetSeconds() const {
 void SettingsTamble::setAudioOffsetMs(int ms) { audioOffsetMs = std::clamp(ms, -kMaxAudioOffsetMs, kMaxAudioOffsetMs); }
 
 void SettingsTamble::describe(engine::meta::TypeBuilder<SettingsTamble>& t) {
-  t.field("audioOffsetMs", &SettingsTamble::audioOffsetMs).field("vibration", &SettingsTamble::vibration);
+  t.field("audioOffsetMs", &SettingsTamble::audioOffsetMs)
+      .field("vibration", &SettingsTamble::vibration, engine::meta::kAddedLater);
 }
