@@ -98,9 +98,12 @@ double ChartPlayTamble::speed() const {
 void ChartPlayTamble::onStart() { Instance = this; }
 
 void ChartPlayTamble::Select(int week, const std::string& difficulty) {
-  const Song& s = SongLibrary::current().week(week);
+  SelectSong(SongLibrary::current().week(week), difficulty, week);
+}
+
+void ChartPlayTamble::SelectSong(const Song& s, const std::string& difficulty, int week) {
   const Chart* c = s.chart(difficulty);
-  if (!c) throw std::invalid_argument(fmt::format("week {} has no {} chart", week, difficulty));
+  if (!c) throw std::invalid_argument(fmt::format("{} has no {} chart", s.title, difficulty));
   if (phase_ == Phase::Playing) Abandon();
   song_ = &s;
   chart_ = c;
@@ -309,13 +312,20 @@ int ChartPlayTamble::castRays(engine::Vector3 at, ChartNoteTamble*& found) {
   return cast(at.y + outer) ? 2 : 0;
 }
 
+int ChartPlayTamble::Judge(TypeNote lane, double at, ChartNoteTamble** found) {
+  // The rays meet the notes where they stand at the tap.
+  for (const engine::Ref<ChartNoteTamble>& n : live_)
+    if (n && n->state == ChartNoteTamble::State::Coming) place(*n, at);
+  ChartNoteTamble* note = nullptr;
+  const int grade = castRays(game().checkPoint(lane)->transform().position(), note);
+  if (found) *found = grade >= 1 ? note : nullptr;
+  return grade;
+}
+
 void ChartPlayTamble::Tap(TypeNote lane) {
   if (phase_ != Phase::Playing) return;
-  // The rays meet the notes where they stand now.
-  for (const engine::Ref<ChartNoteTamble>& n : live_)
-    if (n && n->state == ChartNoteTamble::State::Coming) place(*n, songTime_);
   ChartNoteTamble* found = nullptr;
-  const int grade = castRays(game().checkPoint(lane)->transform().position(), found);
+  const int grade = Judge(lane, songTime_, &found);
   if (grade >= 1 && found) {
     pass(*found, grade);
     return;

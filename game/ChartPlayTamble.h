@@ -58,12 +58,17 @@ class ChartPlayTamble : public engine::Behaviour {
   /// Chooses week `week`'s song at `difficulty` for the next tap to play. Throws DataError for a
   /// chart file that cannot be used.
   void Select(int week, const std::string& difficulty);
+  /// The same for a song of the caller's (kept alive by it while it plays), as week `week`.
+  void SelectSong(const Song& song, const std::string& difficulty, int week);
   /// Back to Classic: nothing selected.
   void Deselect();
   /// Starts the selected song from its beginning.
   void Play();
   /// A lane's tap, judged at the play's current moment.
   void Tap(TypeNote lane);
+  /// The grade the rays give a tap of `lane` at `at` seconds into the song (0: no note), with the
+  /// note they meet; changes nothing but where the notes stand.
+  int Judge(TypeNote lane, double at, ChartNoteTamble** found = nullptr);
   /// Drops the song in play (pause menu's restart and home); it stays selected.
   void Abandon();
   /// The autoplay bot's hands: a lane it holds down.

@@ -102,10 +102,10 @@ void WeekSelectTamble::build() {
     row.button = &b;
     engine::SceneObject& t = world.make(fmt::format("Week {} Title", w + 1), &b.transform());
     t.transform().setLocalPosition({0, 0.5f, 0});
-    row.title = &addText(t, "", 0.48f, {10, 0.7f}, kInk, engine::ui::TextAlignment::MiddleLeft);
+    row.title = &addText(t, "", 0.48f, {9.8f, 0.7f}, kInk, engine::ui::TextAlignment::MiddleLeft);
     engine::SceneObject& f = world.make(fmt::format("Week {} Facts", w + 1), &b.transform());
     f.transform().setLocalPosition({0, 0.5f, 0});
-    row.facts = &addText(f, "", 0.36f, {10, 0.7f}, kInk, engine::ui::TextAlignment::MiddleRight);
+    row.facts = &addText(f, "", 0.36f, {9.8f, 0.7f}, kInk, engine::ui::TextAlignment::MiddleRight);
     for (size_t d = 0; d < 3; ++d) {
       engine::SceneObject& c = world.make(fmt::format("Week {} {}", w + 1, kDifficulties[d]), &b.transform());
       c.transform().setLocalPosition({-3.4f + 3.4f * static_cast<float>(d), -0.42f, 0});
@@ -189,8 +189,8 @@ void SeasonEndTamble::onEnable() {
   const int judged = s.perfect + s.good + s.misses;
   const double accuracy = judged ? (s.perfect + s.good / 3.0) / judged : 1.0;
   totalsText->text =
-      fmt::format("{} songs cleared\nScore {}\nPerfect {}   Good {}   Miss {}\nAccuracy {:.1f}%   Full combos {}",
-                  s.songs, s.score, s.perfect, s.good, s.misses, accuracy * 100.0, s.fullCombos);
+      fmt::format("{} {} cleared\nScore {}\nPerfect {}   Good {}   Miss {}\nAccuracy {:.1f}%   Full combos {}",
+                  s.songs, s.songs == 1 ? "song" : "songs", s.score, s.perfect, s.good, s.misses, accuracy * 100.0, s.fullCombos);
   gameEvent("season_cleared", {{"songs", s.songs}, {"score", s.score}, {"fullCombos", s.fullCombos}});
 }
 
