@@ -87,15 +87,13 @@ void UIControllerTamble::ShowProgress() {
   const bool season = WeekSelectTamble::seasonStarted();
   if (continueButton) continueButton->setActive(season || p.hasProgress());
   if (continueLabel)
-    continueLabel->text = season ? "Continue: Week " + std::to_string(WeekSelectTamble::furthestUnlocked() + 1) + " (" +
-                                       p.difficulty + ")"
-                                 : "Continue: Week " + std::to_string(week);
+    continueLabel->text = season ? "Continue: " + weekName(WeekSelectTamble::furthestUnlocked()) + " (" + p.difficulty + ")"
+                                 : "Continue: " + weekName(week);
   if (bestText) {
     int best = 0;
     for (const WeekBestTamble& w : p.weeks) best = std::max(best, w.bestScore);
-    bestText->text = p.hasProgress() || best > 0
-                         ? "Furthest: Week " + std::to_string(week) + "   Best score: " + std::to_string(best)
-                         : "";
+    bestText->text =
+        p.hasProgress() || best > 0 ? "Furthest: " + weekName(week) + "   Best score: " + std::to_string(best) : "";
   }
 }
 
@@ -129,11 +127,21 @@ void UIControllerTamble::showResults(const engine::Ref<ResultsTamble>& results) 
 
 void UIControllerTamble::showTapToPlay() {
   tapToPlayPanel->setActive(true);
-  if (const ChartPlayTamble* c = charted(); c && nextPlayText && c->song())
-    nextPlayText->text =
-        "Week " + std::to_string(c->week() + 1) + ": " + c->song()->title + " (" + c->difficulty() + ") is next";
-  else if (nextPlayText && GameControllerTamble::Instance.alive())
-    nextPlayText->text = "Week " + std::to_string(GameControllerTamble::Instance->week) + " is next";
+  if (const ChartPlayTamble* c = charted(); c && c->song()) {
+    if (nextPlayText) nextPlayText->text = weekName(c->week()) + ": " + c->song()->title + " (" + c->difficulty() + ") is next";
+    if (weekText) weekText->text = weekName(c->week());
+  } else if (GameControllerTamble::Instance.alive()) {
+    GameControllerTamble& game = *GameControllerTamble::Instance;
+    // The panel shows the week about to be played, not the figures of the one before it.
+    game.score.reset();
+    if (nextPlayText) nextPlayText->text = weekName(game.week) + " is next";
+    if (weekText) weekText->text = weekName(game.week);
+    if (notePass) {
+      notePass->setMaxValue(static_cast<float>(game.currentWeek().maxNote));
+      notePass->setValue(0);
+    }
+    if (noteMiss) noteMiss->setValue(0);
+  }
   gameEvent("panel", {{"name", tapToPlayPanel->name()}});
 }
 
