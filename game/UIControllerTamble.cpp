@@ -87,8 +87,9 @@ void UIControllerTamble::ShowProgress() {
   const bool season = WeekSelectTamble::seasonStarted();
   if (continueButton) continueButton->setActive(season || p.hasProgress());
   if (continueLabel)
-    continueLabel->text = season ? "Continue: " + weekName(WeekSelectTamble::furthestUnlocked()) + " (" + p.difficulty + ")"
-                                 : "Continue: " + weekName(week);
+    continueLabel->text =
+        season ? "Continue: " + weekName(WeekSelectTamble::furthestUnlocked()) + " (" + p.difficulty + ")"
+               : "Continue: " + weekName(week);
   if (bestText) {
     int best = 0;
     for (const WeekBestTamble& w : p.weeks) best = std::max(best, w.bestScore);
@@ -128,7 +129,8 @@ void UIControllerTamble::showResults(const engine::Ref<ResultsTamble>& results) 
 void UIControllerTamble::showTapToPlay() {
   tapToPlayPanel->setActive(true);
   if (const ChartPlayTamble* c = charted(); c && c->song()) {
-    if (nextPlayText) nextPlayText->text = weekName(c->week()) + ": " + c->song()->title + " (" + c->difficulty() + ") is next";
+    if (nextPlayText)
+      nextPlayText->text = weekName(c->week()) + ": " + c->song()->title + " (" + c->difficulty() + ") is next";
     if (weekText) weekText->text = weekName(c->week());
   } else if (GameControllerTamble::Instance.alive()) {
     GameControllerTamble& game = *GameControllerTamble::Instance;

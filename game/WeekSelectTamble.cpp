@@ -149,7 +149,7 @@ void WeekSelectTamble::refresh() {
         line = fmt::format("Locked: clear Week {}", w);
       } else if (!open) {
         line.clear();
-      } else if (b.plays == 0) {
+      } else if (b.plays == 0 && !b.cleared && b.bestScore == 0) {
         line += "\nnot played";
       } else {
         line += fmt::format("\n{} {} {:.1f}%{}", b.bestGrade.empty() ? "-" : b.bestGrade, b.bestScore,
@@ -188,9 +188,9 @@ void SeasonEndTamble::onEnable() {
   const ChartPlayTamble::Season& s = ChartPlayTamble::Instance->season();
   const int judged = s.perfect + s.good + s.misses;
   const double accuracy = judged ? (s.perfect + s.good / 3.0) / judged : 1.0;
-  totalsText->text =
-      fmt::format("{} {} cleared\nScore {}\nPerfect {}   Good {}   Miss {}\nAccuracy {:.1f}%   Full combos {}",
-                  s.songs, s.songs == 1 ? "song" : "songs", s.score, s.perfect, s.good, s.misses, accuracy * 100.0, s.fullCombos);
+  totalsText->text = fmt::format(
+      "{} {} cleared\nScore {}\nPerfect {}   Good {}   Miss {}\nAccuracy {:.1f}%   Full combos {}", s.songs,
+      s.songs == 1 ? "song" : "songs", s.score, s.perfect, s.good, s.misses, accuracy * 100.0, s.fullCombos);
   gameEvent("season_cleared", {{"songs", s.songs}, {"score", s.score}, {"fullCombos", s.fullCombos}});
 }
 
