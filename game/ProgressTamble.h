@@ -67,7 +67,7 @@ class ProgressTamble : public Ovaro::Serializable<ProgressTamble> {
   int furthestWeek = 0;                 // index of the furthest week the player has reached (begun, or unlocked)
   std::vector<WeekBestTamble> weeks;    // by week index; grows as weeks are played
   std::vector<ChartBestTamble> charts;  // one per chart played, in the order first played
-  std::vector<SongPlayTamble> recent;  // the last ten plays of charts, oldest first
+  std::vector<SongPlayTamble> recent;   // the last ten plays of charts, oldest first
   std::string difficulty = "Normal";    // the difficulty chosen last in the week select
 
   /// Whether there is anything to continue from.
