@@ -1,5 +1,6 @@
 #include "game/GradeEffectsTamble.h"
 
+#include "Ovaro/Audio/Audio.h"
 #include "Ovaro/Native/Vibration.h"
 #include "engine/core/World.h"
 #include "engine/meta/Json.h"

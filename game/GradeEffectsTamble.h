@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <functional>
 
-#include "Ovaro/Audio/Audio.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "game/ScoreTamble.h"
 #include "game/TypeNote.h"
+
+namespace Ovaro {
+enum class AudioList : int32_t;
+}
 
 class GradeEffectsTamble {
  public:
@@ -23,7 +26,7 @@ class GradeEffectsTamble {
   struct Lane {
     engine::Ref<engine::Animator> lane;    // "Pass", "Miss"
     engine::Ref<engine::Animator> result;  // "Check"
-    Ovaro::AudioList cue = Ovaro::AudioList::Left;
+    Ovaro::AudioList cue{};  // the pass cue
   };
 
   /// The reset routines run on `host`; `score` is the week's (or song's) score.
