@@ -26,7 +26,7 @@ class GradeEffectsTamble {
   struct Lane {
     engine::Ref<engine::Animator> lane;    // "Pass", "Miss"
     engine::Ref<engine::Animator> result;  // "Check"
-    Ovaro::AudioList cue{};  // the pass cue
+    Ovaro::AudioList cue{};                // the pass cue
   };
 
   /// The reset routines run on `host`; `score` is the week's (or song's) score.
