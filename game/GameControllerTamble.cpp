@@ -139,7 +139,7 @@ void GameControllerTamble::Play() {
   startMusic(w);
   spawner_ = startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
   UIControllerTamble& ui = *UIControllerTamble::Instance;
-  ui.weekText->text = "Week " + std::to_string(week);
+  ui.weekText->text = weekName(week);
   ui.notePass->setMaxValue(static_cast<float>(w.maxNote));
   ui.noteMiss->setMaxValue(static_cast<float>(MaxNotesMiss));
   SetAnimatorBackground(true);

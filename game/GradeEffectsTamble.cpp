@@ -4,6 +4,7 @@
 #include "Ovaro/Native/Vibration.h"
 #include "engine/core/World.h"
 #include "engine/meta/Json.h"
+#include "game/LaneFlashTamble.h"
 #include "game/PlayRecord.h"
 #include "game/SettingsTamble.h"
 
@@ -34,7 +35,10 @@ void GradeEffectsTamble::Pass(TypeNote lane, const Lane& looks, int grade, TypeN
   fields["combo"] = score_.combo;
   gameEvent("pass", fields);
   // The player's setting decides; when off, not even a request reaches the platform.
-  if (SettingsTamble::instance().vibration) Vibration::Vibrate(kPassVibrationMs);
+  if (SettingsTamble::instance().vibration) {
+    Vibration::Vibrate(kPassVibrationMs);
+    LaneFlashTamble::Flash(lane);
+  }
   Ovaro::Audio::Play(looks.cue, 1);
   count();
   // These run even when the count has just completed the week.
