@@ -1,15 +1,22 @@
 #include "game/UIControllerTamble.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "Ovaro/Ads/AdAssignment.h"
 #include "engine/codec/Describe.h"
+#include "engine/core/ProcessState.h"
 #include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
 #include "game/ProgressTamble.h"
+
+namespace {
+// The slot outlives the scene (the liveness test tells a stale one); a fresh process starts empty.
+const engine::ProcessReset kReset{[] { UIControllerTamble::Instance = {}; }};
+}  // namespace
 
 void UIControllerTamble::onStart() { Instance = this; }
 
@@ -123,17 +130,11 @@ void UIControllerTamble::OnClick_Right() {
 }
 
 engine::Ref<engine::SceneObject> UIControllerTamble::laneButton(TypeNote lane) const {
-  switch (lane) {
-    case TypeNote::Left:
-      return left;
-    case TypeNote::Up:
-      return up;
-    case TypeNote::Down:
-      return down;
-    case TypeNote::Right:
-      return right;
-  }
-  return {};
+  // One row per lane, in TypeNote's order.
+  static constexpr std::array<engine::Ref<engine::SceneObject> UIControllerTamble::*, kLaneCount> kButtons{
+      &UIControllerTamble::left, &UIControllerTamble::up, &UIControllerTamble::down, &UIControllerTamble::right};
+  const auto i = static_cast<size_t>(lane);
+  return i < kButtons.size() ? this->*kButtons[i] : engine::Ref<engine::SceneObject>{};
 }
 
 void UIControllerTamble::describe(engine::meta::TypeBuilder<UIControllerTamble>& t) {
