@@ -2,14 +2,30 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/codec/Describe.h"
+#include "engine/core/World.h"
 
 double SettingsTamble::audioOffsetSeconds() const {
   return std::clamp(audioOffsetMs, -kMaxAudioOffsetMs, kMaxAudioOffsetMs) / 1000.0;
 }
 
+double SettingsTamble::heardLateSeconds() const {
+  double device = 0;
+  if (engine::World::exists())
+    if (auto* audio = engine::World::current().findService<engine::AudioSystem>())
+      device = audio->device().outputLatencySeconds();
+  return audioOffsetSeconds() + device;
+}
+
 void SettingsTamble::setAudioOffsetMs(int ms) { audioOffsetMs = std::clamp(ms, -kMaxAudioOffsetMs, kMaxAudioOffsetMs); }
 
+double SettingsTamble::noteSeconds() const { return std::clamp(noteMs, kMinNoteMs, kMaxNoteMs) / 1000.0; }
+
+void SettingsTamble::setNoteMs(int ms) { noteMs = std::clamp(ms, kMinNoteMs, kMaxNoteMs); }
+
 void SettingsTamble::describe(engine::meta::TypeBuilder<SettingsTamble>& t) {
-  t.field("audioOffsetMs", &SettingsTamble::audioOffsetMs).field("vibration", &SettingsTamble::vibration);
+  t.field("audioOffsetMs", &SettingsTamble::audioOffsetMs)
+      .field("vibration", &SettingsTamble::vibration, engine::meta::kAddedLater)
+      .field("noteMs", &SettingsTamble::noteMs, engine::meta::kAddedLater);
 }
