@@ -6,9 +6,13 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/PolicyAutoplay.h"
@@ -29,6 +33,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/time/Clock.h"
+#include "game/GameControllerTamble.h"
 #include "game/Runs.h"
 #include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
@@ -68,11 +73,58 @@ void present() {
   SDL_RenderPresent(game->renderer);
 }
 
+// On a touch screen each lane's whole column is its button: thumbs tap low while the buttons stand at
+// the top. A finger that lands in a lane's column below the buttons' row during play is moved onto
+// that lane's button for its press, moves and release, so the button's own handler (and the rays)
+// judge it as before; each finger on its own, so chords take several. Returns the finger's place on
+// the button in SDL's touch coordinates (0 to 1 of the canvas), or nothing.
+std::optional<engine::Vector2> laneColumn(float fx, float fy) {
+  const auto& controller = GameControllerTamble::Instance;
+  if (!controller || controller->gameState != GameControllerTamble::GameState::PLAYING || !engine::Camera::main())
+    return std::nullopt;
+  static const std::array<std::string, 4> names = {"Left Button", "Up Button", "Down Button", "Right Button"};
+  std::array<engine::Vector2, 4> at{};
+  std::array<bool, 4> found{};
+  game->world->forEachLoaded([&](engine::SceneObject& o) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (!found[i] && o.activeInScene() && o.name() == names[i]) {
+        engine::Vector3 p = engine::Camera::main()->worldToScreen(o.transform().position());
+        at[i] = game->input->view().toWindow({p.x, p.y});
+        found[i] = true;
+      }
+  });
+  if (std::find(found.begin(), found.end(), false) != found.end()) return std::nullopt;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(game->window, &ww, &wh);
+  const float x = fx * static_cast<float>(ww), y = fy * static_cast<float>(wh);
+  // The picture's rectangle in the window: taps outside it (the banner's band, the bars) are not play.
+  const backends::sdl::Viewport& vp = game->input->view().viewport();
+  engine::Vector2 topLeft = game->input->view().toWindow({0, static_cast<float>(vp.h)});
+  engine::Vector2 bottomRight = game->input->view().toWindow({static_cast<float>(vp.w), 0});
+  const float spacing = (at[3].x - at[0].x) / 3;
+  if (x < topLeft.x || x > bottomRight.x || y > bottomRight.y || y < at[0].y - spacing / 2 || spacing <= 0)
+    return std::nullopt;
+  size_t lane = 0;
+  while (lane + 1 < at.size() && x > (at[lane].x + at[lane + 1].x) / 2) ++lane;
+  return engine::Vector2{at[lane].x / static_cast<float>(ww), at[lane].y / static_cast<float>(wh)};
+}
+
 // Events of the page since the last frame, as the desktop loop handles them; then the pause or
 // resume they add up to.
 void pump() {
+  static std::map<SDL_FingerID, engine::Vector2> onLane;  // fingers moved onto a lane button
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
+    if (ev.type == SDL_FINGERDOWN)
+      if (auto target = laneColumn(ev.tfinger.x, ev.tfinger.y)) onLane[ev.tfinger.fingerId] = *target;
+    if (ev.type == SDL_FINGERDOWN || ev.type == SDL_FINGERMOTION || ev.type == SDL_FINGERUP) {
+      auto it = onLane.find(ev.tfinger.fingerId);
+      if (it != onLane.end()) {
+        ev.tfinger.x = it->second.x;
+        ev.tfinger.y = it->second.y;
+        if (ev.type == SDL_FINGERUP) onLane.erase(it);
+      }
+    }
     if (game->input->handle(ev) == backends::sdl::WindowInput::Action::Resized) refreshView();
   }
   if (game->input->settle() != backends::sdl::WindowInput::Action::None)
@@ -119,12 +171,20 @@ void pushWindowEvent(Uint8 what) {
 
 // A hidden page gets no frames, so its pause (and the saves the save settings make then) is handled
 // here and now rather than in the next frame: a browser may discard a hidden page without another word.
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-  bool hidden = e->hidden != 0;
-  if (hidden == game->hidden) return EM_FALSE;
-  game->hidden = hidden;
-  pushWindowEvent(hidden ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN);
+// A phone turned sideways pauses the game too (the page asks the player to turn it back).
+bool pageHidden = false, sideways = false;
+
+void settleAway() {
+  const bool away = pageHidden || sideways;
+  if (away == game->hidden) return;
+  game->hidden = away;
+  pushWindowEvent(away ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN);
   pump();
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  pageHidden = e->hidden != 0;
+  settleAway();
   return EM_FALSE;
 }
 
@@ -185,6 +245,13 @@ EMSCRIPTEN_KEEPALIVE void tamble_input_now() {
     std::fprintf(stderr, "tamble: %s\n", e.what());
     emscripten_cancel_main_loop();
   }
+}
+
+/// The page says whether the phone is held sideways (the game pauses while it is).
+EMSCRIPTEN_KEEPALIVE void tamble_sideways(int on) {
+  if (!game) return;
+  sideways = on != 0;
+  settleAway();
 }
 
 /// Milliseconds the last game frame took (the game's own work and drawing, not the browser's).

@@ -435,6 +435,68 @@ Module['tamble'].audio = (function () {
   });
 });
 
+// A phone's screen: full screen and portrait held from the first tap (where the browser allows it),
+// the screen kept awake while a week is playing or paused, and a phone turned sideways asked to turn
+// back (the game pauses meanwhile).
+Module['tamble'].screen = (function () {
+  var touch = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  var lock = null, wantAwake = false, asked = false;
+  var api = { awake: false, sideways: false };
+
+  function keepAwake() {
+    if (!wantAwake || lock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    navigator.wakeLock.request('screen').then(function (l) {
+      if (!wantAwake) { l.release(); return; }
+      lock = l;
+      api.awake = true;
+      l.addEventListener('release', function () { lock = null; api.awake = false; });
+    }, function (e) { console.warn('tamble: the screen may sleep (' + e + ')'); });
+  }
+  function letSleep() {
+    if (lock) lock.release();
+    lock = null;
+    api.awake = false;
+  }
+  // The game's transcript says where the player is.
+  api.heard = function (line) {
+    if (line.indexOf('"event":"state"') < 0 && line.indexOf('"event":"screen"') < 0) return;
+    var e;
+    try { e = JSON.parse(line); } catch (x) { return; }
+    if (e.event === 'state') wantAwake = e.state === 'PLAYING' || e.state === 'PAUSE';
+    else if (e.event === 'screen' && e.name === 'Home Screen') wantAwake = false;
+    if (wantAwake) keepAwake(); else letSleep();
+  };
+  document.addEventListener('visibilitychange', keepAwake);  // a wake lock ends when the page hides
+
+  function firstTap() {
+    if (asked || !touch) return;
+    asked = true;
+    var standalone = window.matchMedia('(display-mode: standalone)').matches;
+    var el = document.documentElement;
+    if (!standalone && el.requestFullscreen && !document.fullscreenElement)
+      el.requestFullscreen({ navigationUI: 'hide' }).then(lockPortrait, function () {});
+    else lockPortrait();
+  }
+  function lockPortrait() {
+    if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(function () {});
+  }
+  ['touchend', 'pointerup'].forEach(function (t) { document.addEventListener(t, firstTap, true); });
+
+  function checkSideways() {
+    var side = touch && window.innerWidth > window.innerHeight;
+    if (side === api.sideways) return;
+    api.sideways = side;
+    var box = document.getElementById('sideways');
+    if (box) box.hidden = !side;
+    if (Module['_tamble_sideways'] && runtimeInitialized) Module['_tamble_sideways'](side ? 1 : 0);
+  }
+  window.addEventListener('resize', checkSideways);
+  if (screen.orientation) screen.orientation.addEventListener('change', checkSideways);
+  Module['postRun'] = Module['postRun'] || [];
+  Module['postRun'].push(function () { api.sideways = false; checkSideways(); });
+  return api;
+})();
+
 // SDL's audio asks the runtime for this (this emscripten lacks it): browsers keep a page's sound
 // suspended until the player touches the page, so the context is resumed at the first tap or key.
 function autoResumeAudioContext(ctx) {

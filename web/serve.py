@@ -17,6 +17,11 @@ import sys
 import threading
 from email.utils import formatdate, parsedate_to_datetime
 
+try:
+    import brotli  # Debian's python3-brotli; gzip alone without it
+except ImportError:
+    brotli = None
+
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
          ".html": "text/html; charset=utf-8", ".json": "application/json", ".webmanifest": "application/manifest+json",
          ".png": "image/png", ".crt": "application/x-x509-ca-cert", ".ttf": "font/ttf"}
@@ -26,7 +31,7 @@ CA_NAME = "tamble-lan-ca.crt"
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
-    compressed = {}  # path -> (mtime, gzip bytes)
+    compressed = {}  # (path, encoding) -> (mtime, compressed bytes)
     lock = threading.Lock()
     ca_file = None  # the authority's certificate, offered to phones at /tamble-lan-ca.crt
 
@@ -48,9 +53,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if not os.path.isfile(path) or ext not in TYPES:
             return super().do_HEAD() if head else super().do_GET()
         st = os.stat(path)
+        encoding = None
+        accepted = [e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")]
+        if ext not in UNCOMPRESSED:
+            if brotli and "br" in accepted:
+                encoding = "br"
+            elif "gzip" in accepted:
+                encoding = "gzip"
         # The validators: the file's size and time of change name its content well enough for files
-        # that a build writes whole.
-        etag = '"%s"' % hashlib.sha1(f"{st.st_size}-{st.st_mtime_ns}".encode()).hexdigest()[:20]
+        # that a build writes whole; each encoding is a representation of its own, with its own tag.
+        etag = '"%s"' % hashlib.sha1(f"{st.st_size}-{st.st_mtime_ns}-{encoding}".encode()).hexdigest()[:20]
         modified = formatdate(st.st_mtime, usegmt=True)
         if self.unchanged(etag, st.st_mtime):
             self.send_response(304)
@@ -61,14 +73,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return
         with open(path, "rb") as f:
             body = f.read()
-        encoding = None
-        if "gzip" in self.headers.get("Accept-Encoding", "") and ext not in UNCOMPRESSED:
+        if encoding:
             with self.lock:
-                cached = self.compressed.get(path)
+                cached = self.compressed.get((path, encoding))
                 if not cached or cached[0] != st.st_mtime_ns:
-                    cached = (st.st_mtime_ns, gzip.compress(body, 6))
-                    self.compressed[path] = cached
-            body, encoding = cached[1], "gzip"
+                    packed = brotli.compress(body, quality=9) if encoding == "br" else gzip.compress(body, 6)
+                    cached = (st.st_mtime_ns, packed)
+                    self.compressed[(path, encoding)] = cached
+            body = cached[1]
         self.send_response(200)
         self.send_header("Content-Type", TYPES[ext])
         self.send_header("Content-Length", str(len(body)))

@@ -412,7 +412,7 @@ test('the server: HTTPS from our own authority, and an unchanged file is never s
     assert.equal(first.status, 200);
     assert.ok(first.size > 100000 && first.headers.etag && first.headers['last-modified'], JSON.stringify(first.headers));
     for (const validator of [{ 'if-none-match': first.headers.etag }, { 'if-modified-since': first.headers['last-modified'] }]) {
-      const again = await get('tamble.wasm', validator);
+      const again = await get('tamble.wasm', { 'accept-encoding': 'gzip', ...validator });
       assert.equal(again.status, 304, JSON.stringify(validator));
       assert.equal(again.size, 0);
     }
@@ -603,5 +603,85 @@ test('sound: main-thread stalls play silence, never old samples; a cue waits onl
     assert.ok(median <= queuedMs + 8, `median ${median.toFixed(1)} ms with ${queuedMs.toFixed(1)} ms queued`);
   } finally {
     await quiet.close();
+  }
+});
+
+test('touch: a low tap in a lane\'s column passes its notes, and a second finger counts as well as the first', async () => {
+  const ctx = await browser.newContext(phone);
+  try {
+    const tab = await newTab(ctx);
+    await tapIn(tab, 'Accept Button');
+    await waitFor('the home screen', inTab(tab, 'screen', (e) => e.name === 'Home Screen'));
+    await tapIn(tab, 'Start Button');
+    await tapIn(tab, 'Tap To Play');
+    await waitFor('the week to begin', inTab(tab, 'week_begun'));
+    const p = tab.page;
+    const cdp = await ctx.newCDPSession(p);
+    const box = await p.locator('#canvas').boundingBox();
+    const lanes = [];
+    for (const name of ['Left Button', 'Up Button', 'Down Button', 'Right Button']) {
+      const [x, y] = (await p.evaluate((n) => Module.ccall('tamble_locate', 'string', ['string'], [n]), name)).split(' ').map(Number);
+      lanes.push({ x: box.x + x, y: box.y + y });
+    }
+    // Near the bottom of the 9:16 picture, far below the buttons.
+    const pictureH = Math.min(box.height, (box.width * 16) / 9);
+    const low = box.y + (box.height + pictureH) / 2 - 50;
+    assert.ok(low - lanes[0].y > pictureH / 3, `the taps are low (${low} against buttons at ${lanes[0].y})`);
+    const touch = async (points) => {
+      const touchPoints = points.map((lane, id) => ({ x: lanes[lane].x, y: low, id }));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    const of = (event) => tab.events.filter((e) => e.event === event);
+    const onTheirWay = () => [0, 1, 2, 3].filter((lane) => of('spawn').filter((e) => e.lane === lane).length >
+      of('pass').concat(of('miss')).filter((e) => e.lane === lane).length);
+    const byLane = new Set();
+    let second = 0;  // passes of a second finger, the first one on a lane with nothing to pass
+    const end = Date.now() + 40000;
+    while ((byLane.size < 4 || second < 1) && Date.now() < end && !inTab(tab, 'state', (e) => e.state === 'GAMEOVER')()) {
+      const busy = onTheirWay();
+      if (!busy.length) {
+        await new Promise((r) => setTimeout(r, 20));
+        continue;
+      }
+      for (const lane of busy) {
+        const before = of('pass').length;
+        const idle = [0, 1, 2, 3].find((l) => !busy.includes(l));
+        await touch(second < 1 && idle !== undefined ? [idle, lane] : [lane]);
+        const passed = of('pass').slice(before);
+        for (const e of passed) byLane.add(e.lane);
+        if (idle !== undefined && second < 1 && passed.some((e) => e.lane === lane)) second++;
+      }
+    }
+    assert.deepEqual([...byLane].sort(), [0, 1, 2, 3], `low taps passed notes in every lane (${JSON.stringify(tab.events.slice(-10))})`);
+    assert.equal(second, 1, 'a second finger passed its lane\'s note');
+    assert.ok(of('pass').every((e) => e.grade === 1 || e.grade === 2));
+    if (shots) fs.writeFileSync(path.join(shots, 'web-touch.png'), await p.screenshot());
+    assert.deepEqual(tab.errors, []);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('a phone turned sideways pauses and asks to be turned back; the screen stays awake during a week', async () => {
+  const ctx = await browser.newContext(phone);
+  try {
+    const tab = await newTab(ctx);
+    const p = tab.page;
+    await tapIn(tab, 'Accept Button');
+    await waitFor('the home screen', inTab(tab, 'screen', (e) => e.name === 'Home Screen'));
+    await tapIn(tab, 'Start Button');
+    await tapIn(tab, 'Tap To Play');
+    await waitFor('the week to begin', inTab(tab, 'week_begun'));
+    await waitFor('the wake lock', () => p.evaluate(() => Module.tamble.screen.awake));
+    await p.setViewportSize({ width: 844, height: 390 });
+    await waitFor('the notice to turn the phone', () => p.locator('#sideways').isVisible());
+    await waitFor('the pause', inTab(tab, 'pause'));
+    if (shots) fs.writeFileSync(path.join(shots, 'web-sideways.png'), await p.screenshot());
+    await p.setViewportSize({ width: 390, height: 844 });
+    await waitFor('the notice gone', async () => !(await p.locator('#sideways').isVisible()));
+    assert.deepEqual(tab.errors, []);
+  } finally {
+    await ctx.close();
   }
 });
