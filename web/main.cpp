@@ -101,12 +101,15 @@ std::optional<engine::Vector2> laneColumn(float fx, float fy) {
   const backends::sdl::Viewport& vp = game->input->view().viewport();
   engine::Vector2 topLeft = game->input->view().toWindow({0, static_cast<float>(vp.h)});
   engine::Vector2 bottomRight = game->input->view().toWindow({static_cast<float>(vp.w), 0});
-  const float spacing = (at[3].x - at[0].x) / 3;
+  const auto [left, right] = std::minmax_element(at.begin(), at.end(), [](auto& a, auto& b) { return a.x < b.x; });
+  const float spacing = (right->x - left->x) / 3;
   if (x < topLeft.x || x > bottomRight.x || y > bottomRight.y || y < at[0].y - spacing / 2 || spacing <= 0)
     return std::nullopt;
-  size_t lane = 0;
-  while (lane + 1 < at.size() && x > (at[lane].x + at[lane + 1].x) / 2) ++lane;
-  return engine::Vector2{at[lane].x / static_cast<float>(ww), at[lane].y / static_cast<float>(wh)};
+  // The columns in the order the buttons stand on the screen (not the lanes' order).
+  std::sort(at.begin(), at.end(), [](const engine::Vector2& a, const engine::Vector2& b) { return a.x < b.x; });
+  size_t column = 0;
+  while (column + 1 < at.size() && x > (at[column].x + at[column + 1].x) / 2) ++column;
+  return engine::Vector2{at[column].x / static_cast<float>(ww), at[column].y / static_cast<float>(wh)};
 }
 
 // Events of the page since the last frame, as the desktop loop handles them; then the pause or
