@@ -83,15 +83,17 @@ bool SceneLoader::load(std::string_view name) {
 
 bool SceneLoader::load(int buildIndex) {
   if (!inBuild(buildIndex)) {
-    DebugLog::error(fmt::format("cannot load scene {}: the build list has {} scenes", buildIndex,
-                                buildList_.paths().size()));
+    DebugLog::error(
+        fmt::format("cannot load scene {}: the build list has {} scenes", buildIndex, buildList_.paths().size()));
     return false;
   }
   requested_ = pathAt(buildIndex);
   return true;
 }
 
-std::shared_ptr<AsyncLoad> SceneLoader::loadInBackground(int buildIndex) { return loadInBackground(pathAt(buildIndex)); }
+std::shared_ptr<AsyncLoad> SceneLoader::loadInBackground(int buildIndex) {
+  return loadInBackground(pathAt(buildIndex));
+}
 
 std::shared_ptr<AsyncLoad> SceneLoader::loadInBackground(std::string_view nameOrPath) {
   Pending p;

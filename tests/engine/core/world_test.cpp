@@ -22,9 +22,12 @@ class WorldFrameTest : public WorldTest {
  protected:
   ~WorldFrameTest() override { world.reset(); }  // the journal must outlive the teardown steps
   void hookAll() {
-    for (auto [stage, name] : {std::pair{Stage::FrameStart, "frame start"}, {Stage::Input, "input"},
-                               {Stage::AfterTicks, "after ticks"}, {Stage::EndOfFrame, "end of frame"},
-                               {Stage::SceneChange, "scene change"}, {Stage::Render, "render"}})
+    for (auto [stage, name] : {std::pair{Stage::FrameStart, "frame start"},
+                               {Stage::Input, "input"},
+                               {Stage::AfterTicks, "after ticks"},
+                               {Stage::EndOfFrame, "end of frame"},
+                               {Stage::SceneChange, "scene change"},
+                               {Stage::Render, "render"}})
       world->addHook(stage, [this, name = std::string(name)] { journal.push_back(name); });
   }
   std::vector<std::string> journal;

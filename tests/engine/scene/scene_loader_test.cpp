@@ -283,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "may not leave the assets folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SceneTest, MissingSceneIsAnErrorNotACrash) { EXPECT_THROW(engine::SceneLoader::of(*world).loadNow("Nowhere"), DataError); }
+TEST_F(SceneTest, MissingSceneIsAnErrorNotACrash) {
+  EXPECT_THROW(engine::SceneLoader::of(*world).loadNow("Nowhere"), DataError);
+}
 
 TEST_F(SceneTest, ConfigurationAssetsLoadByNameOnceAndAMissingOneIsEmpty) {
   write("Resources/Settings.json", R"({"type": "Tests.Settings", "fields": {"level": 4}})");
