@@ -17,7 +17,7 @@ void HomeOverlay::onTick() {
   if (!button) return;
   // Its own button, not one found by name: the game's menus have home buttons of the same name that
   // the back key must not press.
-  if (instance.get() == this && button->activeInHierarchy() &&
+  if (instance.get() == this && button->activeInScene() &&
       engine::World::current().input().keyPressed(engine::Key::Escape))
     engine::ui::EventSystem::current().click(*button);
   engine::Scene& scene = engine::World::current().activeScene();

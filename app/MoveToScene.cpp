@@ -54,7 +54,7 @@ engine::Routine MoveToScene::LoadAsynchronously(int sceneIndex) {
   pending_ = load;
   // The new scene waits for the hold below: replacing the panel as soon as loading ends would take
   // the full bar away in the very frame that writes it, and a player would never see it.
-  load->allowSceneActivation = false;
+  load->activateWhenReady = false;
   while (!load->isDone()) {
     // The offset makes the end of loading (progress 0.9) a full bar of 3 segments.
     if (LoadingPanel* panel = loadingPanel.get()) panel->fill = (load->progress() + 0.1f) * 3;
@@ -62,7 +62,7 @@ engine::Routine MoveToScene::LoadAsynchronously(int sceneIndex) {
     if (load->progress() == 0.9f) {
       if (LoadingPanel* panel = loadingPanel.get()) panel->fill = (load->progress() + 0.1f) * 3;
       co_await engine::wait::seconds(0.5);
-      load->allowSceneActivation = true;
+      load->activateWhenReady = true;
     }
   }
   // A load that replaced the scenes took this routine with them; one that failed (and was logged)

@@ -9,7 +9,7 @@ void PolicyAutoplay::onTick() {
   Loader* loader = Loader::instance.get();
   engine::SceneObject* popup = loader ? loader->policyPopup.get() : nullptr;
   engine::ui::Button* accept = loader ? loader->acceptPolicyBtn.get() : nullptr;
-  if (!popup || !accept || !popup->activeInHierarchy() || !accept->activeAndEnabled()) {
+  if (!popup || !accept || !popup->activeInScene() || !accept->activeAndEnabled()) {
     shownAt_ = -1;
     return;
   }

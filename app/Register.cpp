@@ -2,6 +2,7 @@
 
 #include "app/AspectRaito.h"
 #include "app/AudioSwitches.h"
+#include "app/BannerBand.h"
 #include "app/CameraAspect3D.h"
 #include "app/ClearObject.h"
 #include "app/CloseButton.h"
@@ -21,6 +22,7 @@ void registerTypes() {
   registerType<AspectFilter>("AspectFilter");
   registerType<AspectRaito>("AspectRaito");
   registerType<AudioSwitches>("AudioSwitches");
+  registerType<BannerBand>("BannerBand");
   registerType<CameraAspect3D>("CameraAspect3D");
   registerType<ClearObject>("ClearObject");
   registerType<CloseButton>("CloseButton");

@@ -128,7 +128,7 @@ void BM_PoolLastFree(benchmark::State& state) {
   for (int i = 0; i < 50; ++i) {
     engine::SceneObject* expected = nullptr;
     for (auto& c : copies)
-      if (!c->activeSelf()) {
+      if (!c->activeFlag()) {
         expected = c.get();
         break;
       }

@@ -25,8 +25,8 @@ endif()
 # The price: a test file's helpers share a translation unit with its neighbours' (a clash is a
 # compile error that names both), and an edit recompiles the file's group. clang-tidy reads each
 # file alone, so the lint preset turns this off.
-option(TAMBLE_UNITY_TESTS "Compile the test files in groups, one translation unit per group" ON)
-set(TAMBLE_UNITY_TESTS_BATCH 8 CACHE STRING "Test files per group (0: one group per test executable)")
+option(TAMBLE_TEST_GROUPS "Compile the test files in groups, one translation unit per group" ON)
+set(TAMBLE_TEST_GROUPS_BATCH 8 CACHE STRING "Test files per group (0: one group per test executable)")
 
 # tamble_expose(TARGET <PUBLIC|PRIVATE> <folders>...): makes `#include "<folder>/X.h"` (paths from
 # the project root) work for TARGET and, when PUBLIC, for whatever links it, and nothing else: each
@@ -164,8 +164,8 @@ function(tamble_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  if(TAMBLE_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMBLE_UNITY_TESTS_BATCH})
+  if(TAMBLE_TEST_GROUPS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAMBLE_TEST_GROUPS_BATCH})
   endif()
   target_link_libraries(${name} PRIVATE tamble_warnings tests_support ${T_DEPS} GTest::gtest GTest::gmock ${T_LIBS})
   tamble_test_main(${name} ${T_DEPS} engine_core backends_headless)

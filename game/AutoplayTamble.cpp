@@ -17,7 +17,7 @@ namespace {
 // The first active button on `o` or below it whose click is bound to `method` of the UI controller
 // (other buttons, such as sound switches, are left alone); without one, the first active button.
 engine::SceneObject* activeButton(engine::SceneObject& o, std::string_view method, bool anyButton = false) {
-  if (!o.activeInHierarchy()) return nullptr;
+  if (!o.activeInScene()) return nullptr;
   if (auto* b = o.get<engine::ui::Button>(); b && b->activeAndEnabled() && b->interactable()) {
     if (anyButton) return &o;
     for (const engine::Event::Binding& binding : b->onClick.bindings())
@@ -33,7 +33,7 @@ engine::SceneObject* buttonFor(const engine::Ref<engine::SceneObject>& screen, s
   return activeButton(*screen, method, true);
 }
 
-bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInHierarchy(); }
+bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInScene(); }
 
 }  // namespace
 
@@ -84,7 +84,7 @@ void AutoplayTamble::resumeWhenBack(PauseMenuTamble& menu) {
   // A player in another app presses nothing; back in the game, Resume after a moment of real time
   // (the game's own time stands still under the menu).
   if (inBackground_ || menu.counting()) return;
-  const double now = engine::Time::realtimeSinceStartup();
+  const double now = engine::Time::secondsSinceLaunch();
   if (pauseSeenAt_ < 0) pauseSeenAt_ = now;
   if (now - pauseSeenAt_ < reactionSeconds) return;
   pauseSeenAt_ = -1;

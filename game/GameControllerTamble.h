@@ -54,7 +54,7 @@ class GameControllerTamble : public engine::Behaviour {
  public:
   static constexpr int MaxNotesMiss = 4;
   /// The latest ray cast of the hit judgement; only its collider is read.
-  engine::RaycastHit2D hit;
+  engine::RayHit hit;
   engine::Ref<engine::Animator> aniBoy, aniGirl;  // background characters: "Stop"
   /// The week's score: updated on every pass and miss, started afresh when a week begins, kept after
   /// the week is completed or lost until the next one begins.

@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 
 namespace {
-bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInHierarchy(); }
+bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInScene(); }
 bool click(const engine::Ref<engine::SceneObject>& o) {
   return shown(o) && engine::ui::EventSystem::current().click(*o);
 }
@@ -37,7 +37,7 @@ void KeyMenuTamble::onDisable() {
 KeyMenuTamble* KeyMenuTamble::top() {
   KeyMenuTamble* best = nullptr;
   for (const auto& m : shown_)
-    if (m.alive() && m->sceneObject().activeInHierarchy() && (!best || m->layer >= best->layer)) best = m.get();
+    if (m.alive() && m->sceneObject().activeInScene() && (!best || m->layer >= best->layer)) best = m.get();
   return best;
 }
 
@@ -93,7 +93,7 @@ void KeyMenuTamble::shownButtons(std::vector<engine::SceneObject*>& out) const {
   }
   // No list: every shown button of the menu in screen order, leaving out the menus inside it.
   auto visit = [&](auto&& self, engine::SceneObject& o) -> void {
-    if (!o.activeInHierarchy()) return;
+    if (!o.activeInScene()) return;
     if (&o != &sceneObject() && o.get<KeyMenuTamble>()) return;
     if (o.get<engine::ui::Button>()) out.push_back(&o);
     for (engine::Transform* c : o.transform().children()) self(self, c->sceneObject());
@@ -120,12 +120,12 @@ void MenuKeysTamble::drawFocus() {
   if (!frame) return;
   engine::SceneObject* target = showFocus_ && shown(focus_) ? focus_.get() : nullptr;
   if (!target) {
-    if (frame->activeSelf()) frame->setActive(false);
+    if (frame->activeFlag()) frame->setActive(false);
     return;
   }
   engine::Vector2 size{1, 1};
   if (auto* img = target->get<engine::ui::Image>()) size = img->size;
-  const engine::Vector3 s = target->transform().lossyScale();
+  const engine::Vector3 s = target->transform().worldScale();
   // Four bars around the button, a little outside its edge: the button stays readable.
   const float w = size.x * s.x + 0.3f, h = size.y * s.y + 0.3f, t = 0.12f;
   frame->transform().setPosition(target->transform().position());
@@ -138,5 +138,5 @@ void MenuKeysTamble::drawFocus() {
     if (auto* img = child->sceneObject().get<engine::ui::Image>()) img->size = bar[i];
     ++i;
   }
-  if (!frame->activeSelf()) frame->setActive(true);
+  if (!frame->activeFlag()) frame->setActive(true);
 }

@@ -11,9 +11,9 @@
 #include "game/UIControllerTamble.h"
 
 namespace {
-bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInHierarchy(); }
+bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInScene(); }
 void show(const engine::Ref<engine::SceneObject>& o, bool on) {
-  if (o.alive() && o->activeSelf() != on) o->setActive(on);
+  if (o.alive() && o->activeFlag() != on) o->setActive(on);
 }
 }  // namespace
 

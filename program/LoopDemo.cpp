@@ -50,7 +50,7 @@ class LoopDemo : public engine::Behaviour {
     }
   }
   static void say(const std::string& what) {
-    engine::DebugLog::info(fmt::format("[{:6.3f} real, {:6.3f} scaled] {}", engine::Time::realtimeSinceStartup(),
+    engine::DebugLog::info(fmt::format("[{:6.3f} real, {:6.3f} scaled] {}", engine::Time::secondsSinceLaunch(),
                                        engine::Time::time(), what));
     engine::Transcript::emit("demo", {{"what", what}});
   }

@@ -156,7 +156,7 @@ EMSCRIPTEN_KEEPALIVE const char* tamble_locate(const char* name) {
   if (!game || !engine::Camera::main()) return out.c_str();
   engine::SceneObject* found = nullptr;
   game->world->forEachLoaded([&](engine::SceneObject& o) {
-    if (!found && o.name() == name && o.activeInHierarchy()) found = &o;
+    if (!found && o.name() == name && o.activeInScene()) found = &o;
   });
   if (!found) return out.c_str();
   engine::Vector3 s = engine::Camera::main()->worldToScreen(found->transform().position());

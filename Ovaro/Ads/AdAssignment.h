@@ -18,6 +18,11 @@ class AdAssignment {
   /// The bottom banner: the placement network's when the AdMob bottom banner id is empty text,
   /// AdMob's otherwise.
   static void ShowBanner();
+  /// The height in screen pixels of the band at the bottom of the screen that the game keeps for
+  /// its banner: the banner ShowBanner() shows, as its network sizes it, from the moment that
+  /// network holds it (loaded, shown or not), so that the picture does not jump when it appears.
+  /// 0 when there is no such banner.
+  [[nodiscard]] static float BannerBandPixels();
   [[nodiscard]] static bool IsRewardAdsAvaiable();
   /// A rewarded video now, whatever the switch and the interval: `success` when it was watched,
   /// `failed` when it was skipped, failed, or its result never came.

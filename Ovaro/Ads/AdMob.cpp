@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "Ovaro/Ads/Monetization.h"
@@ -45,6 +47,36 @@ void resumeWhenClear() {
     return;
   }
   engine::Time::setTimeScale(1);
+}
+
+// A failed load is asked again after 2 s, then after twice as long each time, never more than 30 s
+// apart: a phone that comes back online gets its ads within half a minute, and one that stays
+// offline does not spend its battery asking.
+constexpr double kRetryFirst = 2;
+constexpr double kRetryCap = 30;
+
+struct Retry {
+  int failures = 0;
+  AdWatch::Ticket ticket = 0;
+};
+Retry g_retryTop, g_retryBottom, g_retryInterstitial, g_retryReward;
+
+void retryLater(Retry& r, std::string_view what, const std::string& error, std::function<void()> again) {
+  ++r.failures;
+  const double delay = std::min(kRetryCap, kRetryFirst * std::pow(2.0, r.failures - 1));
+  log(fmt::format("{} failed to load ({}): asked again in {} s", what, error, delay));
+  AdWatch::disarm(r.ticket);
+  r.ticket = AdWatch::arm(delay, [&r, again = std::move(again)] {
+    r.ticket = 0;
+    again();
+  });
+}
+
+// Loaded, or asked for afresh: any retry in waiting is dropped.
+void retryDone(Retry& r, bool loaded) {
+  AdWatch::disarm(r.ticket);
+  r.ticket = 0;
+  if (loaded) r.failures = 0;
 }
 
 }  // namespace
@@ -105,6 +137,8 @@ void AdMob::CreateBanner(Slot& slot, const Id& uid, admob::AdPosition position, 
   if (position == admob::AdPosition::Top) {
     slot->OnAdClosed.add(&BANNER_TOP_OnAdClosed);
     slot->OnAdLoaded.add(&BANNER_TOP_OnAdLoaded);
+    slot->OnAdFailedToLoad.add(&BANNER_TOP_OnAdFailedToLoad);
+    retryDone(g_retryTop, false);
   } else if (position == admob::AdPosition::Center) {
     // The middle banner has handlers of its own: the bottom ones would hide or replace the bottom banner.
     slot->OnAdClosed.add(&BANNER_MIDDLE_OnAdClosed);
@@ -112,6 +146,8 @@ void AdMob::CreateBanner(Slot& slot, const Id& uid, admob::AdPosition position, 
   } else {
     slot->OnAdClosed.add(&BANNER_BOTTOM_OnAdClosed);
     slot->OnAdLoaded.add(&BANNER_BOTTOM_OnAdLoaded);
+    slot->OnAdFailedToLoad.add(&BANNER_BOTTOM_OnAdFailedToLoad);
+    retryDone(g_retryBottom, false);
   }
   slot->loadAd(req);
   log(String::color("Request BANNER", kRed));
@@ -121,16 +157,38 @@ void AdMob::RequestBanners() {
   CreateBanner(bannerMiddle, settings().bannerMiddleAndroid, admob::AdPosition::Center, settings().bannerMidSize);
 }
 
+// A banner asked for before it had loaded is shown now, and only now reported as shown; one nobody
+// asked for stays hidden unless its show-when-loaded flag says otherwise.
 void AdMob::BANNER_TOP_OnAdLoaded() {
   if (!bannerTopAd) return;
+  retryDone(g_retryTop, true);
   log("BANNER_TOP was loaded");
-  if (!settings().showBannerTopOnLoaded) bannerTopAd->hide();
+  if (bannerTopWanted_)
+    ShowBanner(bannerTopAd);
+  else if (!settings().showBannerTopOnLoaded)
+    bannerTopAd->hide();
 }
 
 void AdMob::BANNER_BOTTOM_OnAdLoaded() {
   if (!bannerBottomAd) return;
+  retryDone(g_retryBottom, true);
   log("BANNER_BOTTOM was loaded");
-  if (!settings().showBannerBottomOnLoaded) bannerBottomAd->hide();
+  if (bannerBottomWanted_)
+    ShowBanner(bannerBottomAd);
+  else if (!settings().showBannerBottomOnLoaded)
+    bannerBottomAd->hide();
+}
+
+void AdMob::BANNER_TOP_OnAdFailedToLoad(const std::string& error) {
+  retryLater(g_retryTop, "BANNER_TOP", error, [] {
+    if (bannerTopAd) bannerTopAd->loadAd(request());
+  });
+}
+
+void AdMob::BANNER_BOTTOM_OnAdFailedToLoad(const std::string& error) {
+  retryLater(g_retryBottom, "BANNER_BOTTOM", error, [] {
+    if (bannerBottomAd) bannerBottomAd->loadAd(request());
+  });
 }
 
 void AdMob::BANNER_MIDDLE_OnAdLoaded() {
@@ -142,6 +200,7 @@ void AdMob::BANNER_TOP_OnAdClosed() {
   if (bannerTopAd) {
     bannerTopAd->OnAdClosed.remove(&BANNER_TOP_OnAdClosed);
     bannerTopAd->OnAdLoaded.remove(&BANNER_TOP_OnAdLoaded);
+    bannerTopAd->OnAdFailedToLoad.remove(&BANNER_TOP_OnAdFailedToLoad);
     bannerTopAd->destroy();
   }
   CreateBanner(bannerTopAd, GetBanner(admob::AdPosition::Top), admob::AdPosition::Top, settings().bannerTopSize);
@@ -151,6 +210,7 @@ void AdMob::BANNER_BOTTOM_OnAdClosed() {
   if (bannerBottomAd) {
     bannerBottomAd->OnAdClosed.remove(&BANNER_BOTTOM_OnAdClosed);
     bannerBottomAd->OnAdLoaded.remove(&BANNER_BOTTOM_OnAdLoaded);
+    bannerBottomAd->OnAdFailedToLoad.remove(&BANNER_BOTTOM_OnAdFailedToLoad);
     bannerBottomAd->destroy();
   }
   CreateBanner(bannerBottomAd, GetBanner(admob::AdPosition::Bottom), admob::AdPosition::Bottom,
@@ -166,13 +226,26 @@ void AdMob::BANNER_MIDDLE_OnAdClosed() {
   RequestBanners();
 }
 
+bool* AdMob::wanted(const Slot& slot) {
+  if (slot && slot == bannerTopAd) return &bannerTopWanted_;
+  if (slot && slot == bannerBottomAd) return &bannerBottomWanted_;
+  return nullptr;
+}
+
 bool AdMob::ShowBanner(Slot& slot) {
   if (!slot) {
     warn("BANNER wasn't loaded!\n Show failed.");
     return false;
   }
+  const char* which = slot == bannerTopAd ? "TOP" : "BOTTOM";
+  if (bool* w = wanted(slot)) *w = true;  // kept through a reload, until a hide
   slot->show();
-  log(String::color(fmt::format("SHOW BANNER_{0}", slot == bannerTopAd ? "TOP" : "BOTTOM"), "FF0000"));
+  if (!slot->isLoaded()) {
+    // Not on screen yet: it shows itself when it loads, and is reported as shown then.
+    log(fmt::format("BANNER_{0} is shown once it has loaded", which));
+    return false;
+  }
+  log(String::color(fmt::format("SHOW BANNER_{0}", which), "FF0000"));
   return true;
 }
 
@@ -181,6 +254,7 @@ bool AdMob::HideBanner(Slot& slot) {
     warn("BANNER wasn't loaded!\n Hide failed.");
     return false;
   }
+  if (bool* w = wanted(slot)) *w = false;
   slot->hide();
   log(String::color(fmt::format("HIDE BANNER_{0}", slot == bannerTopAd ? "TOP" : "BOTTOM"), "FF0000"));
   return true;
@@ -190,13 +264,21 @@ bool AdMob::HideBanner(Slot& slot) {
 
 bool AdMob::Show(std::span<const AdType> types) {
   bool isAnyResult = false;
+  // Once anything is shown, or a banner kind that exists is taken (shown now or once it has
+  // loaded), later banner kinds are not shown.
+  bool bannerTaken = false;
+  auto banner = [&](Slot& slot) {
+    if (bannerTaken || isAnyResult) return;
+    bannerTaken = slot != nullptr;
+    if (ShowBanner(slot)) isAnyResult = true;
+  };
   for (AdType type : types) {
     switch (type) {
       case AdType::BANNER_TOP:
-        if (!isAnyResult) isAnyResult = ShowBanner(bannerTopAd);
+        banner(bannerTopAd);
         break;
       case AdType::BANNER_BOTTOM:
-        if (!isAnyResult) isAnyResult = ShowBanner(bannerBottomAd);
+        banner(bannerBottomAd);
         break;
       case AdType::INTERSTITIAL:
         if (interstitialAd && interstitialAd->isLoaded()) {
@@ -264,6 +346,8 @@ void AdMob::CreateInterstitial() {
   interstitialAd = admob::InterstitialAd::create(settings().interstitialAndroid.value_or(""));
   interstitialAd->OnAdClosed.add(&INTERSTITIAL_OnAdClosed);
   interstitialAd->OnAdLoaded.add(&INTERSTITIAL_OnAdLoaded);
+  interstitialAd->OnAdFailedToLoad.add(&INTERSTITIAL_OnAdFailedToLoad);
+  retryDone(g_retryInterstitial, false);
   interstitialAd->loadAd(req);
   log(String::color("Request INTERSTITIAL!", kRed));
 }
@@ -278,11 +362,18 @@ void AdMob::ShowInterstitialAd() {
 
 void AdMob::INTERSTITIAL_OnAdLoaded() {
   if (!interstitialAd || !interstitialAd->isLoaded()) return;
+  retryDone(g_retryInterstitial, true);
   if (AdMob& a = settings(); a.showInstertitialOnLoaded) {
     ShowInterstitialAd();
     a.showInstertitialOnLoaded = false;  // only the first loaded interstitial shows itself
   }
   log("INTERTSTITIAL was loaded");
+}
+
+void AdMob::INTERSTITIAL_OnAdFailedToLoad(const std::string& error) {
+  retryLater(g_retryInterstitial, "INTERSTITIAL", error, [] {
+    if (interstitialAd) interstitialAd->loadAd(request());
+  });
 }
 
 void AdMob::INTERSTITIAL_OnAdClosed() {
@@ -291,6 +382,7 @@ void AdMob::INTERSTITIAL_OnAdClosed() {
   if (interstitialAd) {
     interstitialAd->OnAdClosed.remove(&INTERSTITIAL_OnAdClosed);
     interstitialAd->OnAdLoaded.remove(&INTERSTITIAL_OnAdLoaded);
+    interstitialAd->OnAdFailedToLoad.remove(&INTERSTITIAL_OnAdFailedToLoad);
     interstitialAd->destroy();
     interstitialAd.reset();  // released once: CreateInterstitial finds nothing left to destroy
   }
@@ -316,7 +408,9 @@ void AdMob::CreateVideoReward() {
     rewardVideoAds->OnAdClosed.add(&REWARD_VIDEO_OnAdClosed);
     rewardVideoAds->OnAdRewarded.add(&RewardVideoAds_OnAdRewarded);
     rewardVideoAds->OnAdLoaded.add(&RewardVideoAds_OnAdLoaded);
+    rewardVideoAds->OnAdFailedToLoad.add(&RewardVideoAds_OnAdFailedToLoad);
   }
+  retryDone(g_retryReward, false);
   rewardVideoAds->loadAd(req, settings().rewardVideoAndroid.value_or(""));
   log(String::color("Request VIDEO REWARD!", kRed));
 }
@@ -347,7 +441,16 @@ bool AdMob::ShowRewardVideo(Callback onComplete) {
   return true;
 }
 
-void AdMob::RewardVideoAds_OnAdLoaded() { log("Reward video ads LOADED!"); }
+void AdMob::RewardVideoAds_OnAdLoaded() {
+  retryDone(g_retryReward, true);
+  log("Reward video ads LOADED!");
+}
+
+void AdMob::RewardVideoAds_OnAdFailedToLoad(const std::string& error) {
+  retryLater(g_retryReward, "REWARD VIDEO", error, [] {
+    if (rewardVideoAds) rewardVideoAds->loadAd(request(), settings().rewardVideoAndroid.value_or(""));
+  });
+}
 
 void AdMob::RewardVideoAds_OnAdRewarded(const admob::Reward& reward) {
   if (rewardLate_) return;  // its watch ended this video already, with the cancel callback
@@ -418,6 +521,8 @@ void AdMob::resetForTests() {
   OnVideoCancelled = nullptr;
   interstitialWatch_ = rewardWatch_ = 0;
   rewardLate_ = false;
+  bannerTopWanted_ = bannerBottomWanted_ = false;
+  for (Retry* r : {&g_retryTop, &g_retryBottom, &g_retryInterstitial, &g_retryReward}) *r = Retry{};
   g_rewardPaid = false;
   ScriptableSingleton<AdMob>::resetForTests();
 }

@@ -63,8 +63,9 @@ class AdMob : public ScriptableSingleton<AdMob> {
   [[nodiscard]] const Id& interstitial() const { return interstitialAndroid; }
   [[nodiscard]] const Id& rewardVideo() const { return rewardVideoAndroid; }
 
-  /// Shows the requested banners (the first banner kind shown stops later banner kinds) and the
-  /// interstitial when it is loaded. True when anything was shown.
+  /// Shows the requested banners (the first banner kind that exists stops later banner kinds; one
+  /// still loading shows itself when it loads) and the interstitial when it is loaded. True when
+  /// anything is on screen because of it.
   static bool Show(std::span<const AdType> types);
   template <class... A>
   requires AdTypes<A...>
@@ -109,7 +110,9 @@ class AdMob : public ScriptableSingleton<AdMob> {
   static void CreateBanner(Slot& slot, const Id& uid, admob::AdPosition position, AdSize size);
   static void CreateInterstitial();
   static void CreateVideoReward();
+  /// True when the banner is on screen now; one still loading is shown when it loads (false now).
   static bool ShowBanner(Slot& slot);
+  static bool* wanted(const Slot& slot);
   static bool HideBanner(Slot& slot);
   static admob::AdSize GetAdSize(AdSize size);
   static Id GetBanner(admob::AdPosition position);
@@ -120,6 +123,11 @@ class AdMob : public ScriptableSingleton<AdMob> {
   static void BANNER_TOP_OnAdClosed();
   static void BANNER_BOTTOM_OnAdLoaded();
   static void BANNER_BOTTOM_OnAdClosed();
+  // A failed load is asked again later, each time a little later (capped), until it loads.
+  static void BANNER_TOP_OnAdFailedToLoad(const std::string& error);
+  static void BANNER_BOTTOM_OnAdFailedToLoad(const std::string& error);
+  static void INTERSTITIAL_OnAdFailedToLoad(const std::string& error);
+  static void RewardVideoAds_OnAdFailedToLoad(const std::string& error);
   static void BANNER_MIDDLE_OnAdLoaded();
   static void BANNER_MIDDLE_OnAdClosed();
   static void INTERSTITIAL_OnAdLoaded();
@@ -135,6 +143,9 @@ class AdMob : public ScriptableSingleton<AdMob> {
   static inline AdWatch::Ticket rewardWatch_ = 0;
   // The rewarded video was taken as closed by its watch: its late events must not pause the game.
   static inline bool rewardLate_ = false;
+  // The game asked for the slot's banner and has not hidden it since: kept through its reloads.
+  static inline bool bannerTopWanted_ = false;
+  static inline bool bannerBottomWanted_ = false;
 };
 
 class AdMobInitiator : public AdsInitiator<AdMobInitiator> {

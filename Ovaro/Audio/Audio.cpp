@@ -115,7 +115,7 @@ void Audio::Play(AudioList key, float volume) {
       return;
     }
     if (!entry.clip) return;
-    source->playOneShot(entry.clip, volume);
+    source->playOnce(entry.clip, volume);
     if (engine::Transcript::enabled())
       engine::Transcript::emit("cue", {{"key", nameOf(key)}, {"muted", source->mute()}});
     return;

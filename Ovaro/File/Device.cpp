@@ -12,7 +12,7 @@ namespace Ovaro {
 
 std::string Device::path(const std::string& directory) {
   (void)directory;
-  return engine::Application::persistentDataPath().string();
+  return engine::Application::dataFolder().string();
 }
 
 std::string Device::filePath(const std::string& fileName) {

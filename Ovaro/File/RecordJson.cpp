@@ -1,6 +1,7 @@
 #include "Ovaro/File/RecordJson.h"
 
 #include "engine/meta/Json.h"
+#include "engine/meta/JsonText.h"
 
 namespace Ovaro::recordjson {
 
@@ -11,8 +12,8 @@ std::string writeText(const engine::meta::TypeInfo& type, const void* record) {
 }
 
 void readText(const engine::meta::TypeInfo& type, void* record, std::string_view text, const std::string& file) {
-  engine::Json j = engine::Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) throw engine::DataError(file, "", "", "not JSON text");
+  engine::Json j;
+  if (std::string why; !engine::parseJson(text, j, why)) throw engine::DataError(file, "", "", why);
   engine::meta::ReadContext ctx;
   ctx.file = file;
   ctx.rejectUnknown = false;

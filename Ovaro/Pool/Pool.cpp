@@ -140,7 +140,7 @@ void Pool::track(size_t row, size_t index) {
     o->setWatched(true);
     where_[o] = {row, index};
   }
-  if (!o || !o->activeSelf()) {  // a destroyed copy is listed too: the take that meets it warns
+  if (!o || !o->activeFlag()) {  // a destroyed copy is listed too: the take that meets it warns
     free_[row].heap.push_back(index);
     std::push_heap(free_[row].heap.begin(), free_[row].heap.end(), std::greater<>());
   }
@@ -176,7 +176,7 @@ engine::SceneObject& Pool::handOut(PoolList key, bool active) {
     const size_t j = heap.front();
     engine::Ref<engine::SceneObject> handle = copies[j];
     engine::SceneObject* o = handle.get();
-    if (!o || o->activeSelf()) {  // destroyed, or taken out by other means since it was listed
+    if (!o || o->activeFlag()) {  // destroyed, or taken out by other means since it was listed
       if (!o) skipDestroyed(key);
       std::pop_heap(heap.begin(), heap.end(), std::greater<>());
       heap.pop_back();

@@ -97,7 +97,7 @@ class Pool : public ScriptableSingleton<Pool> {
         skipDestroyed(key);
         continue;
       }
-      if (!o->activeSelf()) continue;
+      if (!o->activeFlag()) continue;
       T* c = component<T>(*o);
       if (!c)
         throw std::invalid_argument("CollectPool: a copy of pool \"" + PoolListName(key) + "\" lacks the component");

@@ -25,7 +25,7 @@ void PoolManager::StopAll() {
       continue;
     }
     engine::SceneObject& o = e->sceneObject();
-    if (o.activeInHierarchy()) {
+    if (o.activeInScene()) {
       e->transform().setParent(&transform(), true);
       o.setActive(false);  // its disable step deregisters it
     } else {
@@ -64,7 +64,7 @@ void PoolEvent::onEnable() {
 
 void PoolEvent::onDisable() {
   Ovaro::PoolManager* manager = Ovaro::PoolManager::instance.get();
-  if (!manager || !manager->sceneObject().activeInHierarchy() || manager->sceneObject().destroyPending()) return;
+  if (!manager || !manager->sceneObject().activeInScene() || manager->sceneObject().destroyPending()) return;
   auto& running = manager->_runningPools;
   const engine::Ref<PoolEvent> me(this);
   std::vector<engine::Ref<PoolEvent>>::iterator it;
@@ -90,7 +90,7 @@ void PoolEvent::onDisable() {
     engine::SceneObject& o = t->sceneObject();
     // Live again before the move (handed out anew, or its parent back on): it belongs to its user
     // now, so leave it where it is.
-    if (o.activeInHierarchy()) return;
+    if (o.activeInScene()) return;
     // Taken away with an inactive parent, its own flag is still on: turn it off so that the copy is
     // back in its pool (handed out again, not re-listed by the move under an active manager).
     o.setActive(false);

@@ -28,7 +28,7 @@ Health* HealthManager::CreateHealth(int32_t Health, engine::Vector3 offset, engi
   // bar's world size is the template's size.
   const engine::Vector3 templateScale = t.localScale();
   t.setLocalScale(engine::Vector3::one());
-  const engine::Vector3 world_ = t.lossyScale();
+  const engine::Vector3 world_ = t.worldScale();
   auto over = [](float a, float b) { return b == 0 ? a : a / b; };  // a flat owner axis keeps the size
   t.setLocalScale({over(templateScale.x, world_.x), over(templateScale.y, world_.y), over(templateScale.z, world_.z)});
   Healths.emplace_back(h);

@@ -9,7 +9,7 @@
 namespace Ovaro {
 
 namespace {
-float realNow() { return static_cast<float>(engine::Time::realtimeSinceStartup()); }
+float realNow() { return static_cast<float>(engine::Time::secondsSinceLaunch()); }
 }  // namespace
 
 void SimpleAnimation::ResetFrame() { currentFrame = Reverse ? static_cast<int32_t>(Frames.size()) - 1 : 0; }

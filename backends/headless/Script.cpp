@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SafeFiles.h"
 #include "engine/core/World.h"
+#include "sdk/adservice/AdService.h"
 
 namespace backends {
 namespace {
@@ -116,6 +117,11 @@ std::vector<ScriptAction> parseScript(std::string_view text) {
       a.kind = verb == "pause"    ? ScriptAction::Kind::Pause
                : verb == "resume" ? ScriptAction::Kind::Resume
                                   : ScriptAction::Kind::Quit;
+    } else if (verb == "ads") {
+      args(1);
+      if (!adservice::parseMode(w[2])) fail("'ads' takes fill, slow or offline");
+      a.kind = ScriptAction::Kind::Ads;
+      a.target = std::string(w[2]);
     } else {
       fail("unknown action '" + std::string(w[1]) + "'");
     }
@@ -150,7 +156,7 @@ void ScriptPlayer::apply(const ScriptAction& a) {
     case K::Click: {
       engine::SceneObject* found = nullptr;
       world_.forEachLoaded([&](engine::SceneObject& o) {
-        if (!found && o.activeInHierarchy() && o.name() == a.target) found = &o;
+        if (!found && o.activeInScene() && o.name() == a.target) found = &o;
       });
       if (!found || !click_ || !click_(*found))
         engine::DebugLog::warning("script line " + std::to_string(a.line) + ": no active button named '" + a.target +
@@ -179,6 +185,9 @@ void ScriptPlayer::apply(const ScriptAction& a) {
       break;
     case K::Quit:
       world_.sendQuit();
+      break;
+    case K::Ads:
+      if (auto m = adservice::parseMode(a.target)) adservice::setMode(*m);
       break;
   }
 }

@@ -9,6 +9,7 @@
 //   2.0        pointer  540 960         press and release at a screen position in pixels
 //   5.0        pause                    the application loses the foreground
 //   6.0        resume                   ... and regains it
+//   30         ads      fill            the simulated ad network answers so from now on (fill slow offline)
 //   60         quit                     the application quits (records are saved)
 //
 // Times are seconds of real time since start-up, in any order; actions at the same time run in file
@@ -29,9 +30,9 @@ class SceneObject;
 namespace backends {
 
 struct ScriptAction {
-  enum class Kind { Click, Key, Press, Release, Pointer, Pause, Resume, Quit } kind = Kind::Click;
+  enum class Kind { Click, Key, Press, Release, Pointer, Pause, Resume, Quit, Ads } kind = Kind::Click;
   double at = 0;
-  std::string target;  // object name for Click
+  std::string target;  // object name for Click; the ad network's mode for Ads
   engine::Key key = engine::Key::None;
   engine::Vector2 position;
   int line = 0;

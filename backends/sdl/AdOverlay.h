@@ -19,8 +19,8 @@ class SceneRenderer;
 
 class AdOverlay {
  public:
-  /// Density-independent pixels across the viewport: the width of a common phone.
-  static constexpr float kDpAcross = 360;
+  /// Density-independent pixels across the viewport.
+  static constexpr float kDpAcross = adservice::kDpAcross;
 
   struct Layout {
     struct Banner {

@@ -62,7 +62,7 @@ std::vector<std::string> RecordingUrlOpener::opened() const {
   return opened_.items();
 }
 
-const std::filesystem::path& Application::persistentDataPath() {
+const std::filesystem::path& Application::dataFolder() {
   State& s = state();
   std::lock_guard lock(s.mutex);
   if (s.dataDir.empty()) s.dataDir = defaultDataDir();

@@ -40,7 +40,7 @@ class Application {
  public:
   /// The per-application folder for files: --data-dir, else $TAMBLE_DATA_DIR, else
   /// $XDG_DATA_HOME/tamble, else ~/.local/share/tamble. Made on first use.
-  static const std::filesystem::path& persistentDataPath();
+  static const std::filesystem::path& dataFolder();
   static void setPersistentDataPath(std::filesystem::path dir);
 
   /// Opens an http or https address through the installed opener; anything else is refused

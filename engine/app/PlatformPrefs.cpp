@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SafeFiles.h"
 #include "engine/meta/Json.h"
+#include "engine/meta/JsonText.h"
 
 namespace engine {
 namespace {
@@ -29,7 +30,7 @@ Store& store() {
   return s;
 }
 
-std::filesystem::path file() { return Application::persistentDataPath() / "platform-prefs.json"; }
+std::filesystem::path file() { return Application::dataFolder() / "platform-prefs.json"; }
 
 // A handful of settings; a file past this size is not one the store wrote.
 constexpr size_t kMaxBytes = size_t{1} << 20;
@@ -43,7 +44,9 @@ Json& loaded(Store& s) {
     std::string why;
     if (std::error_code ec = readRegularFile(path, text, kMaxBytes)) {
       if (ec != std::errc::no_such_file_or_directory) why = "it " + describeReadError(ec, kMaxBytes);
-    } else if (Json j = Json::parse(text, nullptr, false); j.is_object()) {
+    } else if (Json j; !parseJson(text, j, why)) {
+      why = "it is " + why;
+    } else if (j.is_object()) {
       s.data = std::move(j);
     } else {
       why = "it is not a JSON object";

@@ -7,6 +7,7 @@
 #include "engine/core/ProcessState.h"
 #include "engine/core/SafeFiles.h"
 #include "engine/meta/Json.h"
+#include "engine/meta/JsonText.h"
 
 namespace engine {
 namespace {
@@ -33,8 +34,8 @@ ConfigAsset* ResourceLoader::loadObject(std::string_view name) {
     if (ec == std::errc::no_such_file_or_directory) return nullptr;
     throw DataError(rel, object, "", "the asset " + describeReadError(ec, kMaxAssetBytes));
   }
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) throw DataError(rel, object, "", "malformed JSON");
+  Json j;
+  if (std::string why; !parseJson(text, j, why)) throw DataError(rel, object, "", why);
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
     throw DataError(rel, std::string(name), "type", "a configuration asset holds {\"type\": ..., \"fields\": {...}}");
   const meta::TypeInfo* type = meta::findType(j["type"].get<std::string>());

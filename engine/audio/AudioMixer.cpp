@@ -89,8 +89,8 @@ bool AudioMixer::push(const Command& c) {
   return true;
 }
 
-bool AudioMixer::playOneShot(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, float volumeScale,
-                             int priority) {
+bool AudioMixer::playOnce(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, float volumeScale,
+                          int priority) {
   if (!valid(ch) || !clip) return false;
   retain(clip);
   float scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;

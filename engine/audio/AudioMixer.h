@@ -54,7 +54,7 @@ class AudioMixer {
   void setMix(AudioChannel ch, const ChannelMix& mix);
   /// Plays `clip` once at `volumeScale` beside whatever the channel already plays. The mixer keeps
   /// the clip alive from here on. Returns false when the request could not be queued.
-  bool playOneShot(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, float volumeScale, int priority);
+  bool playOnce(AudioChannel ch, const std::shared_ptr<const AudioClip>& clip, float volumeScale, int priority);
   /// Starts (or restarts) the channel's own clip, `startSeconds` into it (wrapped round the clip
   /// when the channel loops; a clip that does not loop and starts past its end plays nothing).
   /// Own-clip requests are state, not queued: only the latest one counts, and none is ever refused.

@@ -111,14 +111,14 @@ bool AudioSource::ready(const char* what) const {
   return false;
 }
 
-void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
+void AudioSource::playOnce(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
   if (!clip) {
-    DebugLog::warning("AudioSource on '" + name() + "': playOneShot was given no clip");
+    DebugLog::warning("AudioSource on '" + name() + "': playOnce was given no clip");
     return;
   }
   if (!ready("play a one-shot")) return;
   system_->request({AudioRequest::Kind::OneShot, name(), clip->name, volumeScale, mute_});
-  system_->mixer().playOneShot(channel_, clip, volumeScale, priority_);
+  system_->mixer().playOnce(channel_, clip, volumeScale, priority_);
 }
 
 void AudioSource::play(double startSeconds) {

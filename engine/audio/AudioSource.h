@@ -58,7 +58,7 @@ class AudioSource final : public Component {
   // ---- playback -----------------------------------------------------------------------------------
   /// Plays `clip` once at `volumeScale` times the source's volume, beside whatever the source
   /// already plays (quick cues overlap).
-  void playOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
+  void playOnce(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
   /// Plays the source's own clip from the start (looping when `loop` is set).
   void play() { play(0.0); }
   /// Plays the source's own clip from `startSeconds` into it (wrapped round it when looping): music

@@ -22,7 +22,7 @@ Behaviour::~Behaviour() {
 }
 
 RoutineHandle Behaviour::startRoutine(Routine routine) {
-  if (!sceneObject().activeInHierarchy()) {
+  if (!sceneObject().activeInScene()) {
     DebugLog::warning(fmt::format("a routine could not be started on '{}': its object is inactive", name()));
     return {};
   }

@@ -2,6 +2,7 @@
 
 #include "engine/core/SafeFiles.h"
 #include "engine/meta/DataError.h"
+#include "engine/meta/JsonText.h"
 
 namespace engine {
 
@@ -9,8 +10,9 @@ Json readJsonFile(const std::filesystem::path& file, const std::string& rel) {
   std::string text;
   if (std::error_code ec = readRegularFile(file, text, kMaxDataFileBytes))
     throw DataError(rel, "", "", "the file " + describeReadError(ec, kMaxDataFileBytes));
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) throw DataError(rel, "", "", "malformed JSON");
+  Json j;
+  std::string why;
+  if (!parseJson(text, j, why)) throw DataError(rel, "", "", why);
   return j;
 }
 

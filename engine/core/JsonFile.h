@@ -12,7 +12,7 @@ namespace engine {
 inline constexpr size_t kMaxDataFileBytes = size_t{16} << 20;
 
 /// The JSON text of `file`, which data errors call `rel`. Throws DataError: the file is missing,
-/// a folder, not a regular file, too large, or malformed JSON.
+/// a folder, not a regular file, too large, malformed JSON, or nested too deep (parseJson).
 Json readJsonFile(const std::filesystem::path& file, const std::string& rel);
 
 }  // namespace engine

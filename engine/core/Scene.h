@@ -33,7 +33,7 @@ class AsyncLoad {
   /// While false, a finished load waits at progress 0.9 instead of replacing the loaded scenes
   /// (a loading screen can show its full bar first). A waiting load that nobody holds any longer
   /// is dropped, since nothing could ever let it through.
-  bool allowSceneActivation = true;
+  bool activateWhenReady = true;
 
  private:
   friend class SceneLoader;

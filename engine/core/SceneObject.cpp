@@ -30,15 +30,15 @@ void SceneObject::setDeactivationLog(std::vector<Ref<SceneObject>>* log) {
 }
 
 void SceneObject::setActive(bool active) {
-  if (activeSelf_ == active) return;
-  activeSelf_ = active;
+  if (activeFlag_ == active) return;
+  activeFlag_ = active;
   if (!active && watched_ && deactivationLog_ && !logged_) {
     logged_ = true;
     deactivationLog_->emplace_back(this);
   }
   if (building_) return;
   Transform* p = transform_->parent();
-  bool parentActive = !p || p->sceneObject().activeInHierarchy_;
+  bool parentActive = !p || p->sceneObject().activeInScene_;
   if (!parentActive) return;
   World& w = World::current();
   if (active)
@@ -63,7 +63,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
   c->skipTicks_ = destroyPending_;
   Component& ref = *c;
   components_.push_back(std::move(c));
-  if (!building_ && activeInHierarchy_) World::current().componentOn(ref);
+  if (!building_ && activeInScene_) World::current().componentOn(ref);
 }
 
 Object* SceneObject::findPart(bool (*match)(const Object*)) {

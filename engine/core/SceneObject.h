@@ -26,9 +26,9 @@ class SceneObject final : public Object {
   void setName(std::string name) override { name_ = std::move(name); }
 
   /// The object's own active flag.
-  [[nodiscard]] bool activeSelf() const { return activeSelf_; }
+  [[nodiscard]] bool activeFlag() const { return activeFlag_; }
   /// Active itself and through all its parents.
-  [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
+  [[nodiscard]] bool activeInScene() const { return activeInScene_; }
   /// Sets the own flag; enable or disable steps cascade to children and components.
   void setActive(bool active);
 
@@ -103,7 +103,7 @@ class SceneObject final : public Object {
 
   Object* findPart(bool (*match)(const Object*)) override;
 
-  /// Public properties: name, tag, layer, activeSelf.
+  /// Public properties: name, tag, layer, activeFlag.
   static void describe(meta::TypeBuilder<SceneObject>& t);
 
  private:
@@ -121,11 +121,11 @@ class SceneObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   static inline uint64_t layerChanges_ = 0;
-  bool activeSelf_ = true;
+  bool activeFlag_ = true;
   bool watched_ = false;  // reported to the deactivation record
   bool logged_ = false;   // listed in it
   static inline std::vector<Ref<SceneObject>>* deactivationLog_ = nullptr;
-  bool activeInHierarchy_ = false;
+  bool activeInScene_ = false;
   bool destroyPending_ = false;
   bool building_ = false;  // made by a data reader and not yet brought to life
   size_t worldSlot_ = 0;

@@ -18,7 +18,7 @@ void Transform::setRotation(Quaternion world) {
   setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world);
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_; }
+Vector3 Transform::worldScale() const { return parent_ ? parent_->worldScale().scaled(localScale_) : localScale_; }
 
 Vector3 Transform::toWorld(Vector3 local) const {
   Vector3 p = localRotation_.rotate(local.scaled(localScale_)) + localPosition_;
@@ -44,7 +44,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     throw std::logic_error("setParent: a transform cannot become a child of its own descendant");
   Vector3 wp = position();
   Quaternion wr = rotation();
-  Vector3 ws = lossyScale();
+  Vector3 ws = worldScale();
   SceneObject& self = sceneObject();
   World& world = World::current();
   Scene* home = self.scene();
@@ -63,14 +63,14 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
   if (keepWorld) {
     setPosition(wp);
     setRotation(wr);
-    Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+    Vector3 ps = parent ? parent->worldScale() : Vector3::one();
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
   moved();
   // The move may change whether the object is active in the hierarchy.
-  bool shouldBeActive = self.activeSelf_ && (!parent || parent->sceneObject().activeInHierarchy_);
-  if (!self.building_ && shouldBeActive != self.activeInHierarchy_) {
+  bool shouldBeActive = self.activeFlag_ && (!parent || parent->sceneObject().activeInScene_);
+  if (!self.building_ && shouldBeActive != self.activeInScene_) {
     if (shouldBeActive)
       world.activate(self);
     else

@@ -30,7 +30,7 @@ class Transform final : public Component {
   [[nodiscard]] Quaternion rotation() const;
   void setRotation(Quaternion world);
   /// World scale as the product of the scales up the chain (rotation ignored).
-  [[nodiscard]] Vector3 lossyScale() const;
+  [[nodiscard]] Vector3 worldScale() const;
 
   /// Local point to world point.
   [[nodiscard]] Vector3 toWorld(Vector3 local) const;

@@ -12,7 +12,7 @@ void SceneObject::describe(meta::TypeBuilder<SceneObject>& t) {
        [](SceneObject& o, const std::string& v) { o.setName(v); })
       .property("tag", &SceneObject::tag, [](SceneObject& o, const std::string& v) { o.setTag(v); })
       .property("layer", &SceneObject::layer, &SceneObject::setLayer)
-      .property("activeSelf", &SceneObject::activeSelf);  // read-only: activation goes through setActive
+      .property("activeFlag", &SceneObject::activeFlag);  // read-only: activation goes through setActive
 }
 
 }  // namespace engine

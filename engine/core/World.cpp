@@ -88,7 +88,7 @@ SceneObject& World::newObject(std::string name, Scene& scene, Transform* parent,
 
 SceneObject& World::make(std::string name, Transform* parent) {
   SceneObject& o = newObject(std::move(name), parent ? *parent->sceneObject().scene() : activeScene(), parent, false);
-  if (!parent || parent->sceneObject().activeInHierarchy_) activate(o);
+  if (!parent || parent->sceneObject().activeInScene_) activate(o);
   return o;
 }
 
@@ -113,9 +113,9 @@ void World::bringToLife(const std::vector<SceneObject*>& roots) {
   for (SceneObject* o : roots) clear(*o);
   for (auto& r : refs) {
     SceneObject* o = r.get();
-    if (!o || !o->activeSelf_) continue;
+    if (!o || !o->activeFlag_) continue;
     Transform* p = o->transform_->parent_;
-    if (!p || p->sceneObject().activeInHierarchy_) activate(*o);
+    if (!p || p->sceneObject().activeInScene_) activate(*o);
   }
 }
 
@@ -237,23 +237,23 @@ void eachComponent(SceneObject& o, Step&& step) {
 
 void World::activate(SceneObject& root) {
   auto order = subtree(root, [](SceneObject& o) {
-    if (!o.activeSelf_) return false;
-    o.activeInHierarchy_ = true;
+    if (!o.activeFlag_) return false;
+    o.activeInScene_ = true;
     return true;
   });
   for (auto& r : order) {
     SceneObject* o = r.get();
-    if (!o || !o->activeInHierarchy_) continue;
+    if (!o || !o->activeInScene_) continue;
     eachComponent(*o, [&](Component& c) {
-      if (o->activeInHierarchy_) componentOn(c);
+      if (o->activeInScene_) componentOn(c);
     });
   }
 }
 
 void World::deactivate(SceneObject& root) {
   auto order = subtree(root, [](SceneObject& o) {
-    if (!o.activeInHierarchy_) return false;
-    o.activeInHierarchy_ = false;
+    if (!o.activeInScene_) return false;
+    o.activeInScene_ = false;
     return true;
   });
   for (auto& r : order)
@@ -270,7 +270,7 @@ void World::componentOn(Component& c) {
     c.woke_ = true;
     invokeStep(c, "wake", &Component::onWake);
   }
-  if (!c.enabled_ || c.live_ || !c.owner_->activeInHierarchy_) return;
+  if (!c.enabled_ || c.live_ || !c.owner_->activeInScene_) return;
   c.live_ = true;
   invokeStep(c, "enable", &Component::onEnable);
   if (!c.live_) return;  // disabled itself
@@ -290,7 +290,7 @@ void World::componentOff(Component& c) {
 }
 
 void World::componentEnabledChanged(Component& c) {
-  if (!c.owner_ || c.owner_->building_ || !c.owner_->activeInHierarchy_) return;
+  if (!c.owner_ || c.owner_->building_ || !c.owner_->activeInScene_) return;
   if (c.enabled_)
     componentOn(c);
   else
@@ -414,7 +414,7 @@ void World::destroyNow(Component& c) {
 
 void World::destroyNow(SceneObject& root) {
   Ref<SceneObject> self(root);
-  if (root.activeInHierarchy_) deactivate(root);
+  if (root.activeInScene_) deactivate(root);
   if (!self.alive()) return;
   // Destroy steps, parents before children.
   auto order = subtree(root, [](SceneObject& o) {

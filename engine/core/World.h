@@ -83,7 +83,7 @@ class World {
   T* findFirst() const {
     T* found = nullptr;
     forEachLoaded([&](SceneObject& o) {
-      if (found || !o.activeInHierarchy()) return;
+      if (found || !o.activeInScene()) return;
       for (const auto& c : o.components())
         if (auto* t = dynamic_cast<T*>(c.get()); t && c->enabled()) {
           found = t;

@@ -36,7 +36,7 @@ void BoxCollider2D::setSize(Vector2 size) {
 void BoxCollider2D::refreshShape() {
   const Transform& t = transform();
   Vector3 c = t.toWorld({offset_.x, offset_.y, 0});
-  Vector3 s = t.lossyScale();
+  Vector3 s = t.worldScale();
   center_ = {c.x, c.y};
   half_ = {std::fabs(size_.x * s.x) * 0.5f, std::fabs(size_.y * s.y) * 0.5f};
   // The box's x axis in the world: the transform's turn about z (exact for unturned boxes).

@@ -115,7 +115,7 @@ Physics2D::~Physics2D() {
   if (keepsMoves_ && Transform::moveLog() == &moves_) Transform::setMoveLog(nullptr);
 }
 
-RaycastHit2D Physics2D::raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
+RayHit Physics2D::raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
   return World::current().service<Physics2D>().cast(origin, direction, distance, layerMask);
 }
 
@@ -211,7 +211,7 @@ void Physics2D::refresh() {
   for (Collider2D* c : colliders_) refreshOne(*c);
 }
 
-RaycastHit2D Physics2D::cast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
+RayHit Physics2D::cast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
   // Nothing moved and no layer changed since the last query (the common case): no call.
   if (seenLayers_ != SceneObject::layerChanges() || seenChange_ != Transform::anyChange()) refresh();
   Vector2 dir = unit(direction);
@@ -230,7 +230,7 @@ RaycastHit2D Physics2D::cast(Vector2 origin, Vector2 direction, float distance, 
     in.maxFraction = 1;
     tree_.RayCast(&q, in);
   }
-  RaycastHit2D hit;
+  RayHit hit;
   if (q.best) {
     hit.collider = Ref<Collider2D>(q.best);
     hit.distance = q.bestDistance;
@@ -240,7 +240,7 @@ RaycastHit2D Physics2D::cast(Vector2 origin, Vector2 direction, float distance, 
   return hit;
 }
 
-RaycastHit2D Physics2D::castScan(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
+RayHit Physics2D::castScan(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) {
   // Re-checks every collider, trusting no record of moves: the brute force that the tree is held to.
   refresh();
   if (scanSeenChange_ != Transform::anyChange()) {
@@ -261,7 +261,7 @@ RaycastHit2D Physics2D::castScan(Vector2 origin, Vector2 direction, float distan
       q.consider(entries_[static_cast<size_t>(c->proxy_)]);
     }
   }
-  RaycastHit2D hit;
+  RayHit hit;
   if (q.best) {
     hit.collider = Ref<Collider2D>(q.best);
     hit.distance = q.bestDistance;

@@ -20,7 +20,7 @@ namespace engine {
 inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 
-struct RaycastHit2D {
+struct RayHit {
   Ref<Collider2D> collider;  // empty when the ray met nothing
   Vector2 point;             // where the ray enters the collider (the origin when it starts inside)
   Vector2 normal;            // of the face met; the reverse of the direction when starting inside
@@ -39,17 +39,16 @@ class Physics2D : public Service {
 
   /// The first collider on the ray from `origin` along `direction` (any length; normalised here)
   /// within `distance`, over the layers in `layerMask`. A zero direction or distance tests the origin.
-  static RaycastHit2D raycast(Vector2 origin, Vector2 direction,
-                              float distance = std::numeric_limits<float>::infinity(),
-                              uint32_t layerMask = kDefaultRaycastLayers);
+  static RayHit raycast(Vector2 origin, Vector2 direction, float distance = std::numeric_limits<float>::infinity(),
+                        uint32_t layerMask = kDefaultRaycastLayers);
 
   /// The same query on this world's tree.
-  RaycastHit2D cast(Vector2 origin, Vector2 direction, float distance = std::numeric_limits<float>::infinity(),
-                    uint32_t layerMask = kDefaultRaycastLayers);
+  RayHit cast(Vector2 origin, Vector2 direction, float distance = std::numeric_limits<float>::infinity(),
+              uint32_t layerMask = kDefaultRaycastLayers);
   /// The same query by re-checking and testing every collider: the reference the tree is checked and
   /// measured against.
-  RaycastHit2D castScan(Vector2 origin, Vector2 direction, float distance = std::numeric_limits<float>::infinity(),
-                        uint32_t layerMask = kDefaultRaycastLayers);
+  RayHit castScan(Vector2 origin, Vector2 direction, float distance = std::numeric_limits<float>::infinity(),
+                  uint32_t layerMask = kDefaultRaycastLayers);
 
   /// Brings every collider's world shape up to date (queries do this themselves).
   void refresh();

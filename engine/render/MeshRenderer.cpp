@@ -9,7 +9,7 @@
 namespace engine {
 
 Vector2 MeshRenderer::worldSize() const {
-  Vector3 s = transform().lossyScale();
+  Vector3 s = transform().worldScale();
   return {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
 }
 

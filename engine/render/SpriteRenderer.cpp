@@ -10,7 +10,7 @@ namespace engine {
 
 Vector2 SpriteRenderer::worldSize() const {
   if (!sprite) return {};
-  Vector3 s = transform().lossyScale();
+  Vector3 s = transform().worldScale();
   Vector2 size = sprite->worldSize();
   return {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
 }

@@ -157,7 +157,7 @@ void SceneBuilder::create(Entry& e, Scene& target, Transform* parent) {
     ctx.field = "active";
     bool a = true;
     meta::Codec<bool>::read(a, d["active"], ctx);
-    o.activeSelf_ = a;
+    o.activeFlag_ = a;
   }
   o.tag_ = str("tag", "Untagged");
   if (d.contains("layer")) {
@@ -320,7 +320,7 @@ Json describeObject(const SceneObject& o, DescribeContext& ctx) {
   Json j = Json::object();
   j["id"] = ctx.ids[&o];
   j["name"] = o.name();
-  j["active"] = o.activeSelf();
+  j["active"] = o.activeFlag();
   if (o.tag() != "Untagged") j["tag"] = o.tag();
   if (o.layer() != 0) j["layer"] = o.layer();
   const Transform& t = o.transform();

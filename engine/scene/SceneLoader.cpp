@@ -89,7 +89,7 @@ void SceneLoader::advance(const std::function<void(Built)>& install) {
         ++i;
         continue;
       }
-      if (!async->allowSceneActivation) {
+      if (!async->activateWhenReady) {
         if (async.use_count() > 2) {  // held by someone besides this list and `async` here
           ++i;
           continue;

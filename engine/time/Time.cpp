@@ -23,7 +23,7 @@ TimeState* Time::bind(TimeState* s) {
 float Time::deltaTime() { return state().deltaTime; }
 float Time::realDeltaTime() { return state().realDeltaTime; }
 double Time::time() { return state().scaledTime; }
-double Time::realtimeSinceStartup() { return state().realTime; }
+double Time::secondsSinceLaunch() { return state().realTime; }
 float Time::timeScale() { return state().timeScale; }
 void Time::setTimeScale(float scale) { state().timeScale = scale < 0 ? 0 : scale; }
 bool Time::paused() { return state().paused; }

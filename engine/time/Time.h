@@ -26,7 +26,7 @@ class Time {
   [[nodiscard]] static float deltaTime();
   [[nodiscard]] static float realDeltaTime();
   [[nodiscard]] static double time();
-  [[nodiscard]] static double realtimeSinceStartup();
+  [[nodiscard]] static double secondsSinceLaunch();
   [[nodiscard]] static float timeScale();
   /// 0 stops scaled time (game waits and motion), 1 is normal speed.
   static void setTimeScale(float scale);

@@ -139,7 +139,7 @@ void addElement(std::vector<DrawItem>& out, const ui::UIElement& e) {
     DrawItem d = quad(&e, e.transform(), Patch{e.localRect()}, nullptr, t->drawColor());
     d.kind = DrawItem::Kind::Text;
     d.text = &t->text;
-    d.fontSize = t->fontSize * std::fabs(e.transform().lossyScale().y);
+    d.fontSize = t->fontSize * std::fabs(e.transform().worldScale().y);
     d.alignX = t->horizontal();
     d.alignY = t->vertical();
     d.font = t->font;

@@ -70,7 +70,7 @@ void EventSystem::drawOrder(std::vector<UIElement*>& out) {
     std::vector<UIElement*>& out;
     const SceneObject* root;
     void operator()(const SceneObject& o) const {
-      if (!o.activeInHierarchy()) return;
+      if (!o.activeInScene()) return;
       if (&o != root)
         if (auto* c = o.get<Canvas>(); c && c->activeAndEnabled()) return;  // drawn as its own canvas
       for (const auto& c : o.components())
@@ -145,7 +145,7 @@ void EventSystem::release(PointerEventData& e, PointerState& s, SceneObject* hit
   if (!pressed) return;
   send<PointerReleaseHandler>(*pressed, [&](PointerReleaseHandler& h) { h.onPointerRelease(e); });
   // A click needs the release over the object that took the press.
-  if (pressed->activeInHierarchy() && findUp<PointerClickHandler>(hitObject) == pressed)
+  if (pressed->activeInScene() && findUp<PointerClickHandler>(hitObject) == pressed)
     send<PointerClickHandler>(*pressed, [&](PointerClickHandler& h) { h.onPointerClick(e); });
 }
 
@@ -198,7 +198,7 @@ void EventSystem::processInput() {
 
 bool EventSystem::click(SceneObject& target) {
   // Clicks by code (scripts, bots, keys bound to buttons) are input too.
-  if (world_.input().blocked() || !target.activeInHierarchy()) return false;
+  if (world_.input().blocked() || !target.activeInScene()) return false;
   SceneObject* o = findUp<PointerClickHandler>(&target);
   if (!o) return false;
   PointerEventData e;
@@ -213,14 +213,14 @@ bool EventSystem::click(SceneObject& target) {
   e.current = Ref<SceneObject>(o);
   send<PointerPressHandler>(*o, [&](PointerPressHandler& h) { h.onPointerPress(e); });
   send<PointerReleaseHandler>(*o, [&](PointerReleaseHandler& h) { h.onPointerRelease(e); });
-  if (o->activeInHierarchy()) send<PointerClickHandler>(*o, [&](PointerClickHandler& h) { h.onPointerClick(e); });
+  if (o->activeInScene()) send<PointerClickHandler>(*o, [&](PointerClickHandler& h) { h.onPointerClick(e); });
   return true;
 }
 
 bool EventSystem::clickNamed(std::string_view name) {
   SceneObject* found = nullptr;
   world_.forEachLoaded([&](SceneObject& o) {
-    if (!found && o.activeInHierarchy() && o.name() == name && handles<PointerClickHandler>(o)) found = &o;
+    if (!found && o.activeInScene() && o.name() == name && handles<PointerClickHandler>(o)) found = &o;
   });
   return found && click(*found);
 }

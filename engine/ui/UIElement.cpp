@@ -35,7 +35,7 @@ void UIElement::worldCorners(Vector3 (&out)[4]) const {
 
 bool UIElement::containsWorldPoint(Vector3 world) const {
   const Transform& t = transform();
-  Vector3 s = t.lossyScale();
+  Vector3 s = t.worldScale();
   if (s.x == 0 || s.y == 0) return false;  // collapsed: nothing to hit
   Vector3 local = t.toLocal(world);
   Rect r = localRect();

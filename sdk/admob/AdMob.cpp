@@ -76,14 +76,24 @@ void BannerView::loadAd(const AdRequest&) {
   AdService& s = AdService::get();
   s.cancel(load_);
   std::weak_ptr<BannerView> weak = weak_from_this();
-  load_ = s.requestFill({Network::AdMob, Kind::Banner, unitId_}, [weak] {
-    auto self = weak.lock();
-    if (!self || self->destroyed_) return;
-    self->loaded_ = true;
-    self->load_ = 0;
-    if (AdService* svc = self->service()) svc->setBannerLoaded(self->banner_);
-    self->OnAdLoaded.raise();
-  });
+  load_ = s.requestFill(
+      {Network::AdMob, Kind::Banner, unitId_},
+      [weak] {
+        auto self = weak.lock();
+        if (!self || self->destroyed_) return;
+        self->loaded_ = true;
+        self->load_ = 0;
+        if (AdService* svc = self->service()) svc->setBannerLoaded(self->banner_);
+        self->OnAdLoaded.raise();
+        // After the handlers: a banner they hide at once never counts as shown.
+        if (AdService* svc = self->service(); svc && !self->destroyed_) svc->reportBanner(self->banner_);
+      },
+      [weak](const std::string& error) {
+        auto self = weak.lock();
+        if (!self || self->destroyed_) return;
+        self->load_ = 0;
+        self->OnAdFailedToLoad.raise(error);
+      });
 }
 
 void BannerView::show() {
@@ -105,6 +115,7 @@ void BannerView::destroy() {
   destroyed_ = true;
   loaded_ = false;
   OnAdLoaded.clear();
+  OnAdFailedToLoad.clear();
   OnAdClosed.clear();
 }
 
@@ -123,13 +134,21 @@ void InterstitialAd::loadAd(const AdRequest&) {
   s.cancel(load_);
   loaded_ = false;
   std::weak_ptr<InterstitialAd> weak = weak_from_this();
-  load_ = s.requestFill({Network::AdMob, Kind::Interstitial, unitId_}, [weak] {
-    auto self = weak.lock();
-    if (!self || self->destroyed_) return;
-    self->loaded_ = true;
-    self->load_ = 0;
-    self->OnAdLoaded.raise();
-  });
+  load_ = s.requestFill(
+      {Network::AdMob, Kind::Interstitial, unitId_},
+      [weak] {
+        auto self = weak.lock();
+        if (!self || self->destroyed_) return;
+        self->loaded_ = true;
+        self->load_ = 0;
+        self->OnAdLoaded.raise();
+      },
+      [weak](const std::string& error) {
+        auto self = weak.lock();
+        if (!self || self->destroyed_) return;
+        self->load_ = 0;
+        self->OnAdFailedToLoad.raise(error);
+      });
 }
 
 void InterstitialAd::show() {
@@ -149,6 +168,7 @@ void InterstitialAd::destroy() {
   destroyed_ = true;
   loaded_ = false;
   OnAdLoaded.clear();
+  OnAdFailedToLoad.clear();
   OnAdClosed.clear();
 }
 
@@ -172,13 +192,21 @@ void RewardedVideo::loadAd(const AdRequest&, const std::string& unitId) {
   unitId_ = unitId;
   loaded_ = false;
   std::weak_ptr<RewardedVideo> weak = weak_from_this();
-  load_ = s.requestFill({Network::AdMob, Kind::Rewarded, unitId_}, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->loaded_ = true;
-    self->load_ = 0;
-    self->OnAdLoaded.raise();
-  });
+  load_ = s.requestFill(
+      {Network::AdMob, Kind::Rewarded, unitId_},
+      [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->loaded_ = true;
+        self->load_ = 0;
+        self->OnAdLoaded.raise();
+      },
+      [weak](const std::string& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->load_ = 0;
+        self->OnAdFailedToLoad.raise(error);
+      });
 }
 
 void RewardedVideo::show() {

@@ -57,7 +57,8 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   ~BannerView();
 
   Event<> OnAdLoaded;
-  Event<> OnAdClosed;  // the player came back from the banner's page
+  Event<const std::string&> OnAdFailedToLoad;  // the error; the banner stays unloaded until loaded again
+  Event<> OnAdClosed;                          // the player came back from the banner's page
 
   void loadAd(const AdRequest& request);
   void show();
@@ -90,6 +91,7 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   static std::shared_ptr<InterstitialAd> create(const std::string& unitId);
 
   Event<> OnAdLoaded;
+  Event<const std::string&> OnAdFailedToLoad;  // the error; load again to retry
   Event<> OnAdClosed;
 
   void loadAd(const AdRequest& request);
@@ -118,7 +120,8 @@ class RewardedVideo : public std::enable_shared_from_this<RewardedVideo> {
   static std::shared_ptr<RewardedVideo> instance();
 
   Event<> OnAdLoaded;
-  Event<const Reward&> OnAdRewarded;  // the video ran to its end; raised before the close
+  Event<const std::string&> OnAdFailedToLoad;  // the error; load again to retry
+  Event<const Reward&> OnAdRewarded;           // the video ran to its end; raised before the close
   Event<> OnAdClosed;
 
   /// Asks for a video of `unitId`; a load still running is replaced.

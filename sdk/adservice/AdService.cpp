@@ -144,7 +144,8 @@ void AdService::schedule(double due, Ticket ticket, std::function<void()> fn, st
                       std::make_shared<const engine::Json>(std::move(extra))});
 }
 
-AdService::Ticket AdService::requestFill(const Unit& unit, std::function<void()> onFilled) {
+AdService::Ticket AdService::requestFill(const Unit& unit, std::function<void()> onFilled,
+                                         std::function<void(const std::string&)> onFailed) {
   Ticket t = nextTicket();
   Mode m = mode();
   if (unit.id.empty()) {
@@ -153,7 +154,15 @@ AdService::Ticket AdService::requestFill(const Unit& unit, std::function<void()>
     return t;
   }
   emit("ad_request", unit, {{"mode", modeName(m)}});
-  if (m == Mode::Offline) return t;
+  if (m == Mode::Offline) {
+    // A phone without a network hears of it after the request times out.
+    if (onFailed) {
+      const std::string error = "network unreachable";
+      schedule(now() + std::max(0.0, settings_.loadDelay), t, [f = std::move(onFailed), error] { f(error); },
+               "ad_failed", unit, {{"error", error}});
+    }
+    return t;
+  }
   double delay = m == Mode::Slow ? settings_.slowLoadDelay : settings_.loadDelay;
   schedule(now() + std::max(0.0, delay), t, std::move(onFilled), "ad_loaded", unit, engine::Json::object());
   return t;
@@ -176,7 +185,7 @@ const AdService::Banner* AdService::banner(Ticket id) const {
 AdService::Ticket AdService::addBanner(const Unit& unit, Position position, BannerSize size, bool test,
                                        std::function<void()> onClosed) {
   Ticket id = nextTicket();
-  banners_.push_back({id, unit, position, size, test, false, true, std::move(onClosed)});
+  banners_.push_back({id, unit, position, size, test, false, true, false, std::move(onClosed)});
   return id;
 }
 
@@ -188,7 +197,19 @@ void AdService::setBannerVisible(Ticket id, bool visible) {
   Banner* b = banner(id);
   if (!b) return;
   b->visible = visible;
-  emit(visible ? "ad_show" : "ad_hide", b->unit, {{"position", positionName(b->position)}, {"loaded", b->loaded}});
+  report(*b);
+}
+
+void AdService::reportBanner(Ticket id) {
+  if (Banner* b = banner(id)) report(*b);
+}
+
+void AdService::report(Banner& b) {
+  // The transcript says what the screen shows: a banner asked for while it loads is not there yet.
+  const bool onScreen = b.loaded && b.visible;
+  if (onScreen == b.reported) return;
+  b.reported = onScreen;
+  emit(onScreen ? "ad_show" : "ad_hide", b.unit, {{"position", positionName(b.position)}});
 }
 
 void AdService::setBannerPosition(Ticket id, Position position) {

@@ -48,6 +48,10 @@ enum class Position { TopLeft, TopCenter, TopRight, Center, BottomLeft, BottomCe
 [[nodiscard]] const char* kindName(Kind k);
 [[nodiscard]] const char* positionName(Position p);
 
+/// Density-independent pixels across the screen's width: the width of a common phone. Banners are
+/// sized in them; a screen has its width over this many pixels per dp.
+inline constexpr float kDpAcross = 360;
+
 /// A banner's size in density-independent pixels; a full-width banner spans the screen.
 struct BannerSize {
   int width = 320;
@@ -120,16 +124,22 @@ class AdService final : public engine::Service {
     Kind kind = Kind::Banner;
     std::string id;  // ad unit id or placement id
   };
-  /// Asks for an ad. `onFilled` runs on the main thread when the ad is filled: never when the
-  /// network is offline or the unit id is empty, and never after cancel().
-  Ticket requestFill(const Unit& unit, std::function<void()> onFilled);
+  /// Asks for an ad. `onFilled` runs on the main thread when the ad is filled; when the network is
+  /// offline, `onFailed` runs instead, `loadDelay` after the request, with the error's text. Neither
+  /// runs for an empty unit id, nor after cancel().
+  Ticket requestFill(const Unit& unit, std::function<void()> onFilled,
+                     std::function<void(const std::string& error)> onFailed = nullptr);
   void cancel(Ticket t);
 
   /// A banner view. It is on screen while loaded and visible (visible from the start).
   Ticket addBanner(const Unit& unit, Position position, BannerSize size, bool test, std::function<void()> onClosed);
+  /// Marks the banner loaded; the SDK reports it (reportBanner) once its load handlers have run.
   void setBannerLoaded(Ticket id);
-  /// Emits show or hide; a banner that is not loaded yet appears once it is.
+  /// A banner that is not loaded yet appears once it is. Emits show or hide when the banner comes
+  /// on or leaves the screen.
   void setBannerVisible(Ticket id, bool visible);
+  /// Emits show when a loaded banner left visible is on screen and not yet reported so.
+  void reportBanner(Ticket id);
   void setBannerPosition(Ticket id, Position position);
   void removeBanner(Ticket id);
   [[nodiscard]] bool hasBanner(Ticket id) const;
@@ -180,8 +190,10 @@ class AdService final : public engine::Service {
     bool test = false;
     bool loaded = false;
     bool visible = true;
+    bool reported = false;  // on screen, as the transcript last said
     std::function<void()> onClosed;
   };
+  void report(Banner& b);
   struct Shown {
     Presentation p;
     double shownAt = 0;

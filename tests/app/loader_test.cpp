@@ -39,19 +39,19 @@ class LoaderTest : public AppTest {
 TEST_F(LoaderTest, FirstLaunchAsksAfterTheDelayAndAnAcceptanceMovesOnAfterAnother) {
   launch();
   frames(1);
-  EXPECT_FALSE(popup().activeSelf()) << "the authored popup is hidden at scene start";
+  EXPECT_FALSE(popup().activeFlag()) << "the authored popup is hidden at scene start";
   ASSERT_TRUE(Loader::instance.alive());
   EXPECT_TRUE(Loader::instance->sceneObject().persistent());
 
   run(1.9);
-  EXPECT_FALSE(popup().activeSelf());
+  EXPECT_FALSE(popup().activeFlag());
   run(0.2);
-  EXPECT_TRUE(popup().activeSelf()) << "no consent on record: the step asks";
+  EXPECT_TRUE(popup().activeFlag()) << "no consent on record: the step asks";
   EXPECT_EQ(events("screen"), std::vector<std::string>{"Policy Popup"});
 
   ASSERT_TRUE(click("Accept Button"));
   EXPECT_TRUE(Loader::Data::instance().isPolicyAccepted);
-  EXPECT_FALSE(popup().activeSelf());
+  EXPECT_FALSE(popup().activeFlag());
   run(1.9);
   EXPECT_EQ(active(), "Start");
   run(0.2);
@@ -89,10 +89,10 @@ TEST_F(LoaderTest, PolicyButtonOpensOnlyWebAddressesAndKeepsThePopupOpen) {
     engine::Application::setUrlOpener(opener);
     launch(c.url);
     run(2.1);
-    ASSERT_TRUE(popup().activeSelf());
+    ASSERT_TRUE(popup().activeFlag());
     ASSERT_TRUE(click("Policy Button"));
     EXPECT_EQ(opener->opened(), c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{});
-    EXPECT_TRUE(popup().activeSelf());
+    EXPECT_TRUE(popup().activeFlag());
     EXPECT_FALSE(Loader::Data::instance().isPolicyAccepted);
     run(3);
     EXPECT_EQ(active(), "Start") << "opening the policy is not consent";
@@ -109,7 +109,7 @@ TEST_F(LoaderTest, DestructClearsTheSlotAndRemovesTheLoader) {
   frames(1);
   EXPECT_FALSE(object.alive());
   run(3);
-  EXPECT_FALSE(popup().activeSelf()) << "its pending step went with it";
+  EXPECT_FALSE(popup().activeFlag()) << "its pending step went with it";
 }
 
 TEST_F(LoaderTest, AnUnknownNextSceneIsRefusedWithAnErrorAndTheLoaderStays) {

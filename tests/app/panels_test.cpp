@@ -18,7 +18,7 @@ class PanelsTest : public AppTest {
     // What the parent shows at the moment each cue plays.
     engine::Transcript::setSink([this](const Json& line) {
       transcript.push_back(line);
-      if (line["event"] == "cue") cuesWhilePanelShown.push_back(panel && panel->activeSelf());
+      if (line["event"] == "cue") cuesWhilePanelShown.push_back(panel && panel->activeFlag());
     });
   }
   engine::SceneObject* panel = nullptr;
@@ -41,17 +41,17 @@ TEST_F(PanelsTest, CloseButtonHidesItsParentBeforeItsCueAndOpenPanelShowsItAgain
   frames(1);
 
   ASSERT_TRUE(click("Close Button"));
-  EXPECT_FALSE(panel->activeSelf());
-  EXPECT_TRUE(close.activeSelf()) << "the parent goes, not the button itself";
-  EXPECT_TRUE(canvas.activeSelf());
+  EXPECT_FALSE(panel->activeFlag());
+  EXPECT_TRUE(close.activeFlag()) << "the parent goes, not the button itself";
+  EXPECT_TRUE(canvas.activeFlag());
   EXPECT_EQ(cuesWhilePanelShown, std::vector<bool>{false}) << "one Btn cue, after the panel was hidden";
   EXPECT_EQ(events("cue", "key"), std::vector<std::string>{"Btn"});
 
   ASSERT_TRUE(click("Settings Button"));
-  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(panel->activeFlag());
   EXPECT_EQ(events("screen"), std::vector<std::string>{"Settings Panel"});
   ASSERT_TRUE(click("Close Button")) << "a second close works as the first";
-  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(panel->activeFlag());
 }
 
 TEST_F(PanelsTest, CloseButtonWithoutAPanelOnlyWarns) {
@@ -62,7 +62,7 @@ TEST_F(PanelsTest, CloseButtonWithoutAPanelOnlyWarns) {
   close.add<CloseButton>();
   frames(1);
   ASSERT_TRUE(click("Close Button"));
-  EXPECT_TRUE(close.activeSelf());
+  EXPECT_TRUE(close.activeFlag());
   EXPECT_TRUE(log->contains("no panel above it"));
   EXPECT_EQ(events("cue", "key").size(), 1u);
 }

@@ -137,9 +137,7 @@ class GameTest : public WorldTest {
     for (engine::Transform* c : game().noteParent->children()) n += c->sceneObject().destroyPending() ? 0 : 1;
     return n;
   }
-  [[nodiscard]] static bool shown(const engine::Ref<engine::SceneObject>& o) {
-    return o.alive() && o->activeInHierarchy();
-  }
+  [[nodiscard]] static bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInScene(); }
 
   std::vector<engine::Json> events;
   std::unique_ptr<backends::ScriptPlayer> player;

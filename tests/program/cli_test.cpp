@@ -149,6 +149,9 @@ TEST(CommandLine, ScriptsAreBoundedAndTheirErrorsEscaped) {
   }
 }
 
+// A member nested 100,000 deep, then another: past every reader's nesting limit.
+std::string deep() { return R"({"type": )" + std::string(100000, '[') + std::string(100000, ']') + R"(, "x": 1})"; }
+
 // Bad data anywhere the game reads it is "bad data" naming the file, exit 3, at once: never a crash,
 // and never a game that stands still and ends with 0.
 TEST(CommandLine, BadDataEndsTheRunNamingTheFile) {
@@ -162,6 +165,9 @@ TEST(CommandLine, BadDataEndsTheRunNamingTheFile) {
       {"a component type as a configuration asset", "Resources/Device.json", R"({"type": "Transform"})",
        "Resources/Device.json"},
       {"another asset's type", "Resources/Device.json", R"({"type": "Ovaro.Audio"})", "expected a 'Ovaro.Device'"},
+      {"a configuration asset nested 100,000 deep", "Resources/Audio.json", deep(), "Resources/Audio.json"},
+      {"a scene nested 100,000 deep", "scenes/MHome.json", deep(), "scenes/MHome.json"},
+      {"a template nested 100,000 deep", "templates/HomeExtras.json", deep(), "templates/HomeExtras.json"},
       {"a garbage note sprite", "sprites/note_left.png", "not a PNG at all", "sprites/note_left.png"},
       {"an empty note sprite", "sprites/note_left.png", "", "sprites/note_left.png"},
       {"a garbage lane cue", "sounds/left.wav", "not a WAV at all", "left.wav"},

@@ -55,7 +55,7 @@ engine::Vector3 Walker::predicted(float seconds) const {
 }
 
 float Walker::worldRadius() const {
-  const engine::Vector3 s = transform().lossyScale();
+  const engine::Vector3 s = transform().worldScale();
   return radius * std::max({std::abs(s.x), std::abs(s.y)});
 }
 

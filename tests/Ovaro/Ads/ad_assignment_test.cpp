@@ -75,11 +75,10 @@ TEST_F(AdAssignmentTest, TheFirstReadyAdInAFixedPreferenceIsShown) {
     bool rewarded, video, interstitial;
     std::string shown;
   };
+  // Never the rewarded video: the game has nothing to reward it with.
   const Case cases[] = {
-      {true, true, true, "rewarded"},
-      {false, true, true, "video"},
-      {false, false, true, "interstitial"},
-      {false, false, false, ""},
+      {true, true, true, "interstitial"}, {true, true, false, "video"}, {false, false, true, "interstitial"},
+      {true, false, false, ""},           {false, false, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rewarded << c.video << c.interstitial);
@@ -145,7 +144,8 @@ TEST_F(AdAssignmentTest, TheBannerGoesToThePlacementNetworkOnlyWhenTheBottomIdIs
     run(1.2);
     AdAssignment::ShowBanner();
     EXPECT_EQ(logCount("Show banner"), c.placementBanner ? 1u : 0u);
-    EXPECT_EQ(logCount("<color=#FF0000>SHOW BANNER_BOTTOM</color>"), c.placementBanner ? 0u : 1u);
+    // A banner without an id never loads, so it is never reported as shown.
+    EXPECT_EQ(logCount("<color=#FF0000>SHOW BANNER_BOTTOM</color>"), c.placementBanner || !c.bottom ? 0u : 1u);
     auto banners = service().banners();
     if (c.placementBanner) {
       ASSERT_EQ(banners.size(), 1u);
@@ -212,8 +212,7 @@ TEST_F(AdAssignmentTest, RewardAdsAreAvailableOnEitherNetwork) {
 
 // A session as the game plays it: the initiators and the banner component in the first scene, a
 // paced ad at every break and the banner asked for, for ten minutes. Whatever the network does,
-// the game keeps running: scaled time stops only between a paid reward and its close (an ad never
-// closed keeps it stopped, since the game must not run on under it).
+// the game keeps running: pacing shows no rewarded video, so scaled time never stops for an ad.
 TEST_F(AdAssignmentTest, AWholeSessionNeverStallsWhateverTheNetworkDoes) {
   struct Case {
     adservice::Mode mode;
@@ -247,22 +246,15 @@ TEST_F(AdAssignmentTest, AWholeSessionNeverStallsWhateverTheNetworkDoes) {
     double real = world->time().realTime - realStart, scaled = world->time().scaledTime - scaledStart;
     EXPECT_NEAR(real, 600, 0.1);
     EXPECT_NEAR(scaled + paused, real, 0.2);
-    if (c.autoClose || !adservice::AdService::get().fullScreen()) {
-      EXPECT_EQ(timeScale(), 1);
-    } else {
-      // A paid video the player never closes still covers the game: it stays stopped under it.
-      EXPECT_EQ(timeScale(), 0);
-    }
+    EXPECT_EQ(timeScale(), 1);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(countEvents("ad_show", "rewarded"), 0u);
     size_t shows = std::count_if(events.begin(), events.end(), [](const engine::Json& l) {
       return l["event"] == "ad_show" && l["kind"] != "banner" && !l.contains("refused");
     });
     if (c.adsExpected) {
       // A full-screen ad that is never closed keeps the network from showing another one.
       EXPECT_GT(shows, c.autoClose ? 5u : 0u);
-      // Between a reward and its close only.
-      if (c.autoClose) {
-        EXPECT_LT(paused, static_cast<double>(shows) * 2);
-      }
     } else {
       EXPECT_EQ(shows, 0u);
       EXPECT_EQ(countEvents("ad_loaded", "banner") + countEvents("ad_loaded", "video"), 0u);

@@ -75,9 +75,9 @@ TEST_F(DelegateTest, SchedulerDeactivatesItsObjectAfterEachActivation) {
   for (int round = 0; round < 2; ++round) {
     o.setActive(true);
     run(1.9);
-    EXPECT_TRUE(o.activeSelf());
+    EXPECT_TRUE(o.activeFlag());
     run(0.2);
-    EXPECT_FALSE(o.activeSelf()) << "round " << round;
+    EXPECT_FALSE(o.activeFlag()) << "round " << round;
   }
 }
 

@@ -152,6 +152,8 @@ TEST_F(FileTest, UnreadableFilesFallBackToTheDefaultsAndAreKept) {
       {"empty", "", false},
       {"not an object", "[1,2]", false},
       {"truncated JSON", R"({"gold":9)", false},
+      {"nested 100,000 deep", R"({"name":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"gold":9})",
+       false},
       {"a member of the wrong type", R"({"gold":"nine"})", false},
       {"an integer out of range", R"({"gold":4294967296})", false},
       {"not UTF-8", "{\"name\":\"\xc3\x28\"}", false},

@@ -75,7 +75,7 @@ class PoolTest : public WorldTest {
   }
   std::vector<bool> activeFlags(PoolList key) {
     std::vector<bool> out;
-    for (auto& c : copies(key)) out.push_back(c->activeSelf());
+    for (auto& c : copies(key)) out.push_back(c->activeFlag());
     return out;
   }
 
@@ -139,7 +139,7 @@ TEST_F(PoolTest, StartUpFillMakesInactivePersistentCopiesThatMoveUnderTheManager
   EXPECT_TRUE(copies(PoolList::DragonBullet).empty());
   EXPECT_EQ(asset->inst, copies(PoolList::FloatingEgg).back());
   for (auto& c : copies(PoolList::FloatingEgg)) {
-    EXPECT_FALSE(c->activeSelf());
+    EXPECT_FALSE(c->activeFlag());
     EXPECT_TRUE(c->persistent());
     EXPECT_NE(c->get<PoolEvent>(), nullptr);
     EXPECT_EQ(c->get<Probe>()->enables, 1) << "the clone woke once, active, before it was put away";
@@ -170,12 +170,12 @@ TEST_F(PoolTest, GetPoolHandsOutTheFirstInactiveCopyAndGrowsAnExhaustedPoolByOne
 
   Probe* idle = Pool::GetPool<Probe>(PoolList::FloatingEgg, false);
   EXPECT_EQ(&idle->sceneObject(), eggs[0].get());
-  EXPECT_FALSE(eggs[0]->activeSelf());
+  EXPECT_FALSE(eggs[0]->activeFlag());
   EXPECT_EQ(Pool::GetPool<Probe>(PoolList::FloatingEgg, false), idle) << "still in the pool, so handed out again";
 
   Transform* first = Pool::GetPool(PoolList::FloatingEgg, {3, 4, 0}, Quaternion::fromEulerDegrees({0, 0, 90}));
   EXPECT_EQ(&first->sceneObject(), eggs[0].get());
-  EXPECT_TRUE(first->sceneObject().activeSelf());
+  EXPECT_TRUE(first->sceneObject().activeFlag());
   EXPECT_EQ(first->position(), (Vector3{3, 4, 0}));
   EXPECT_NEAR(first->rotation().zDegrees(), 90, 1e-3);
   Probe* second = Pool::GetPool<Probe>(PoolList::FloatingEgg, true);
@@ -186,7 +186,7 @@ TEST_F(PoolTest, GetPoolHandsOutTheFirstInactiveCopyAndGrowsAnExhaustedPoolByOne
   ASSERT_EQ(eggs.size(), 3u);
   EXPECT_EQ(&grown->sceneObject(), eggs[2].get());
   EXPECT_EQ(asset->inst, eggs[2]);
-  EXPECT_TRUE(grown->sceneObject().activeSelf()) << "a grown copy keeps the template's flag, not `active`";
+  EXPECT_TRUE(grown->sceneObject().activeFlag()) << "a grown copy keeps the template's flag, not `active`";
   EXPECT_EQ(grown->sceneObject().get<PoolEvent>(), nullptr);
   EXPECT_TRUE(grown->sceneObject().persistent());
   EXPECT_EQ(manager.runningPools().size(), 2u) << "grown copies are never registered";
@@ -208,7 +208,7 @@ TEST_F(PoolTest, EveryTakeHandsOutTheCopyTheScanForTheFirstInactiveOnePicks) {
   std::mt19937 rng(5);
   auto scanPick = [&]() -> SceneObject* {
     for (auto& c : eggs)
-      if (!c->activeSelf()) return c.get();
+      if (!c->activeFlag()) return c.get();
     return nullptr;
   };
   for (int step = 0; step < 600; ++step) {
@@ -242,7 +242,7 @@ TEST_F(PoolTest, EveryTakeHandsOutTheCopyTheScanForTheFirstInactiveOnePicks) {
         if (expected) {
           ASSERT_EQ(&p->sceneObject(), expected);
           ASSERT_EQ(eggs.size(), before);
-          ASSERT_EQ(p->sceneObject().activeSelf(), active);
+          ASSERT_EQ(p->sceneObject().activeFlag(), active);
         } else {
           ASSERT_EQ(eggs.size(), before + 1) << "exhausted: grows by one";
           ASSERT_EQ(&p->sceneObject(), eggs.back().get());
@@ -324,8 +324,8 @@ TEST_F(PoolTest, DestroyedCopiesAreSkippedWithOneWarning) {
   EXPECT_EQ(log->count(LogLevel::Warning), 1u);
   EXPECT_NO_THROW(Pool::DisableAll());
   EXPECT_NO_THROW(Pool::CollectPool<Probe>(PoolList::DameNumber, 3, [](Probe&) { return false; }));
-  EXPECT_FALSE(numbers[1]->activeSelf());
-  EXPECT_FALSE(numbers[2]->activeSelf());
+  EXPECT_FALSE(numbers[1]->activeFlag());
+  EXPECT_FALSE(numbers[2]->activeFlag());
   EXPECT_EQ(numbers.size(), 3u) << "entries are never removed";
 }
 
@@ -357,7 +357,7 @@ TEST_F(PoolTest, StopAllDeactivatesEveryRunningCopyUnderTheManagerKeepingItsWorl
   manager.StopAll();
   EXPECT_TRUE(manager.runningPools().empty());
   for (size_t i = 0; i < out.size(); ++i) {
-    EXPECT_FALSE(out[i]->sceneObject().activeSelf());
+    EXPECT_FALSE(out[i]->sceneObject().activeFlag());
     EXPECT_EQ(out[i]->parent(), &manager.transform());
     EXPECT_EQ(out[i]->position(), (Vector3{static_cast<float>(i + 1), 9, 0}));
   }
@@ -378,7 +378,7 @@ TEST_F(PoolTest, StopAllCopesWhenOneDeactivationDeregistersOthers) {
   manager.StopAll();
   EXPECT_TRUE(manager.runningPools().empty());
   for (Transform* t : {child, parent, last}) {
-    EXPECT_FALSE(t->sceneObject().activeSelf());
+    EXPECT_FALSE(t->sceneObject().activeFlag());
     EXPECT_EQ(t->parent(), &manager.transform());
   }
   EXPECT_EQ(child->position(), (Vector3{1, 0, 0}));
@@ -402,7 +402,7 @@ TEST_F(PoolTest, ACopyTakenAwayWithItsParentComesBackToItsPool) {
   frames(2);
   EXPECT_EQ(t->parent(), &manager.transform());
   EXPECT_EQ(t->localPosition(), (Vector3{1, 2, 0})) << "the local placement is kept";
-  EXPECT_FALSE(t->sceneObject().activeInHierarchy());
+  EXPECT_FALSE(t->sceneObject().activeInScene());
   EXPECT_TRUE(manager.runningPools().empty());
   EXPECT_EQ(Pool::GetPool(PoolList::FloatingEgg, {0, 0, 0}, {}), t);
   EXPECT_EQ(copies(PoolList::FloatingEgg).size(), 1u);
@@ -425,7 +425,7 @@ TEST_F(PoolTest, StopAllAlsoGathersListedCopiesThatAreAlreadyOff) {
   manager.StopAll();
   EXPECT_TRUE(manager.runningPools().empty());
   for (Transform* t : {off, on}) {
-    EXPECT_FALSE(t->sceneObject().activeSelf());
+    EXPECT_FALSE(t->sceneObject().activeFlag());
     EXPECT_EQ(t->parent(), &manager.transform());
   }
   EXPECT_EQ(off->position(), (Vector3{3, 4, 0})) << "the world placement is kept";
@@ -441,7 +441,7 @@ TEST_F(PoolTest, UnknownKeysFailWithKeyNotFoundAndHandOutNothing) {
   EXPECT_THROW(Pool::CollectPool<Probe>(PoolList::DragonImpact, 1, [](Probe&) { return false; }), std::out_of_range);
   EXPECT_THROW(Pool::GetPool<Probe>(static_cast<PoolList>(42), true), std::out_of_range);
   EXPECT_EQ(world->objectCount(), before);
-  EXPECT_FALSE(copies(PoolList::FloatingEgg)[0]->activeSelf());
+  EXPECT_FALSE(copies(PoolList::FloatingEgg)[0]->activeFlag());
 }
 
 TEST_F(PoolTest, ADuplicateKeyStopsTheFillAtThatRowForGood) {
@@ -500,7 +500,7 @@ TEST_F(PoolTest, TheShippedTableFeedsEveryPoolFromARealTemplate) {
     EXPECT_GT(row.poolAmount, 0) << name;
     Transform* t = Pool::GetPool(key, {0, 0, 0}, {});
     ASSERT_NE(t, nullptr) << name;
-    EXPECT_TRUE(t->sceneObject().activeSelf());
+    EXPECT_TRUE(t->sceneObject().activeFlag());
     EXPECT_NE(t->sceneObject().get<PoolEvent>(), nullptr) << name << ": a start-up copy, not a grown one";
   }
   EXPECT_EQ(log->count(LogLevel::Error), 0u);

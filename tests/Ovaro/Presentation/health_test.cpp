@@ -98,8 +98,8 @@ TEST_F(HealthTest, ABarKeepsTheTemplatesWorldSizeUnderAScaledOwner) {
   Health* onOwner = manager->CreateHealth(10, {}, owner->transform());
   Health* onChild = manager->CreateHealth(10, {}, child.transform());
   EXPECT_TRUE(near(onOwner->transform().localScale(), {1, 0.25f, 0.5f})) << "half the template's scale";
-  EXPECT_TRUE(near(onOwner->transform().lossyScale(), {2, 0.5f, 1}));
-  EXPECT_TRUE(near(onChild->transform().lossyScale(), {2, 0.5f, 1}));
+  EXPECT_TRUE(near(onOwner->transform().worldScale(), {2, 0.5f, 1}));
+  EXPECT_TRUE(near(onChild->transform().worldScale(), {2, 0.5f, 1}));
 
   SceneObject& flat = world->make("Flat");
   flat.transform().setLocalScale({0, 1, 1});

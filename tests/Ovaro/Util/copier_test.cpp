@@ -201,8 +201,8 @@ TEST_F(CopierTest, SceneObjectsCopyTheirOwnPropertiesOnly) {
   EXPECT_EQ(to.name(), "Hero");
   EXPECT_EQ(to.tag(), "Player");
   EXPECT_EQ(to.layer(), 5);
-  EXPECT_TRUE(to.activeSelf()) << "the active flag is no writable property: it is not copied";
-  EXPECT_TRUE(to.activeInHierarchy());
+  EXPECT_TRUE(to.activeFlag()) << "the active flag is no writable property: it is not copied";
+  EXPECT_TRUE(to.activeInScene());
   EXPECT_EQ(to.get<Probe>(), nullptr);
   EXPECT_TRUE(to.transform().children().empty());
   EXPECT_EQ(lines(), (std::vector<std::string>{"Copy sucessful!"}));

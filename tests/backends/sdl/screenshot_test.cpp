@@ -43,7 +43,7 @@ struct Probe {
 engine::SceneObject* findActive(engine::World& world, std::string_view name) {
   engine::SceneObject* found = nullptr;
   world.forEachLoaded([&](engine::SceneObject& o) {
-    if (!found && o.activeInHierarchy() && o.name() == name) found = &o;
+    if (!found && o.activeInScene() && o.name() == name) found = &o;
   });
   return found;
 }

@@ -38,7 +38,7 @@ TEST(SdlAudioDevice, TheAudioThreadPullsTheMixerUntilStopped) {
 
   engine::AudioChannel ch = mixer->openChannel();
   std::vector<float> beep(2400, 0.5f);  // 50 ms, mono
-  ASSERT_TRUE(mixer->playOneShot(ch, engine::AudioClip::fromSamples(beep, 1, 48000), 1, 128));
+  ASSERT_TRUE(mixer->playOnce(ch, engine::AudioClip::fromSamples(beep, 1, 48000), 1, 128));
   EXPECT_TRUE(eventually([&] { return mixer->activeVoices() == 1; })) << "the cue never started";
   EXPECT_TRUE(eventually([&] { return mixer->activeVoices() == 0; })) << "the cue never ended";
 

@@ -199,12 +199,12 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
         player.nextStartClick = t + 0.5;
         engine::SceneObject* start = nullptr;
         world.forEachLoaded([&](engine::SceneObject& o) {
-          if (o.name() == "Start Button" && o.activeInHierarchy()) start = &o;
+          if (o.name() == "Start Button" && o.activeInScene()) start = &o;
         });
         if (start) click(windowPoint(start->transform().position()));
       }
       if (!player.clickedStart && UIControllerTamble::Instance.alive() &&
-          UIControllerTamble::Instance->inGameScreen->activeInHierarchy())
+          UIControllerTamble::Instance->inGameScreen->activeInScene())
         player.clickedStart = true;
       // The player drags the window wide: the picture keeps its shape between bars, and the engine's
       // screen is the picture.
@@ -220,7 +220,7 @@ TEST_F(WindowSmokeTest, APlayerStartsAWeekTapsNotesAndClosesTheWindow) {
       }
       // (A moment after the tap-to-play panel shows: on a busy machine the click may come late.)
       if (player.tapShownAt < 0 && UIControllerTamble::Instance.alive() &&
-          UIControllerTamble::Instance->tapToPlayPanel->activeInHierarchy())
+          UIControllerTamble::Instance->tapToPlayPanel->activeInScene())
         player.tapShownAt = t;
       if (player.clickedStart && !player.pressedSpace && player.tapShownAt >= 0 &&
           t > std::max(1.2, player.tapShownAt + 0.3)) {

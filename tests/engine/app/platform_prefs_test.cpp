@@ -51,6 +51,8 @@ TEST_F(PlatformPrefsTest, TemporariesOfAnEndedGameAreRemovedAndNoSaveLeavesOne) 
   EXPECT_EQ(files, 1u);
 }
 
+std::string deep() { return R"({"a":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"b":1})"; }
+
 // An unreadable store starts empty, but the bytes stay beside it: a save must not destroy the
 // player's settings for a fault that may be undone.
 TEST_F(PlatformPrefsTest, AnUnreadableStoreIsKeptAsideAndNeverWaitedOn) {
@@ -62,6 +64,7 @@ TEST_F(PlatformPrefsTest, AnUnreadableStoreIsKeptAsideAndNeverWaitedOn) {
   } cases[] = {
       {"garbage", [](const fs::path& p) { std::ofstream(p) << "{\"Is_Show_Ads\": 0,"; }, "{\"Is_Show_Ads\": 0,"},
       {"not an object", [](const fs::path& p) { std::ofstream(p) << "[0]"; }, "[0]"},
+      {"nested 100,000 deep", [](const fs::path& p) { std::ofstream(p) << deep(); }, deep()},
       {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, ""},
       {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, ""},
       {"a folder", [](const fs::path& p) { fs::create_directory(p); }, ""},

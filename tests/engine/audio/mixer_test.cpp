@@ -42,11 +42,11 @@ TEST(AudioMixer, OneShotsOverlapAndSumWithVolumeScaleAndPan) {
   AudioMixer m(kRate);
   AudioChannel a = m.openChannel();
   m.setMix(a, {.volume = 0.5f, .pan = -0.5f});
-  ASSERT_TRUE(m.playOneShot(a, level(0.4f, 0.1), 1.0f, 128));
+  ASSERT_TRUE(m.playOnce(a, level(0.4f, 0.1), 1.0f, 128));
   Mix first = render(m, 2400);  // 50 ms: the first cue alone
   EXPECT_FLOAT_EQ(first.left(100), 0.2f);
   EXPECT_FLOAT_EQ(first.right(100), 0.1f);  // panned half left: the right side at half level
-  ASSERT_TRUE(m.playOneShot(a, level(0.4f, 0.1), 0.5f, 128));
+  ASSERT_TRUE(m.playOnce(a, level(0.4f, 0.1), 0.5f, 128));
   Mix both = render(m, 1200);  // the second does not cut the first
   EXPECT_FLOAT_EQ(both.left(100), 0.2f + 0.1f);
   EXPECT_EQ(m.activeVoices(), 2);
@@ -62,7 +62,7 @@ TEST(AudioMixer, MuteSilencesVoicesInFlightWhichKeepTheirPlaceInTime) {
   AudioChannel ch = m.openChannel();
   std::vector<float> ramp(kRate);  // one second rising from 0 to 1: the level tells the position
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / kRate;
-  m.playOneShot(ch, AudioClip::fromSamples(ramp, 1, kRate), 1, 128);
+  m.playOnce(ch, AudioClip::fromSamples(ramp, 1, kRate), 1, 128);
   render(m, 4800);
   m.setMix(ch, {.mute = true});
   Mix muted = render(m, 4800);
@@ -83,7 +83,7 @@ TEST(AudioMixer, TheOwnClipLoopsStopsAndReportsWhetherItPlays) {
   Mix looped = render(m, 4800);  // ten times the clip's length
   EXPECT_FLOAT_EQ(looped.left(4700), 0.3f);
   EXPECT_TRUE(m.isPlaying(ch));
-  m.playOneShot(ch, level(0.1f, 1), 1, 128);
+  m.playOnce(ch, level(0.1f, 1), 1, 128);
   m.stop(ch);
   EXPECT_FALSE(m.isPlaying(ch));
   Mix after = render(m, 1024);
@@ -131,7 +131,7 @@ TEST(AudioMixer, PitchAndTheClipsOwnRateSetTheSpeed) {
     AudioMixer m(kRate);
     AudioChannel ch = m.openChannel();
     m.setMix(ch, {.pitch = c.pitch});
-    m.playOneShot(ch, level(0.5f, 0.1, c.clipRate), 1, 128);
+    m.playOnce(ch, level(0.5f, 0.1, c.clipRate), 1, 128);
     Mix out = render(m, 12000);
     size_t last = 0;
     for (size_t f = 0; f < out.frames(); ++f)
@@ -144,13 +144,13 @@ TEST(AudioMixer, PitchAndTheClipsOwnRateSetTheSpeed) {
 TEST(AudioMixer, WhenEveryVoiceIsBusyTheLeastImportantGivesWay) {
   AudioMixer m(kRate);
   AudioChannel low = m.openChannel(), high = m.openChannel();
-  for (int i = 0; i < AudioMixer::kMaxVoices; ++i) m.playOneShot(low, level(0.001f, 1), 1, 200);
+  for (int i = 0; i < AudioMixer::kMaxVoices; ++i) m.playOnce(low, level(0.001f, 1), 1, 200);
   render(m, 512);
   EXPECT_EQ(m.activeVoices(), AudioMixer::kMaxVoices);
-  m.playOneShot(high, level(0.001f, 1), 1, 201);  // less important than all: refused
+  m.playOnce(high, level(0.001f, 1), 1, 201);  // less important than all: refused
   render(m, 512);
   EXPECT_EQ(m.stolenVoices(), 0u);
-  m.playOneShot(high, level(0.5f, 1), 1, 0);
+  m.playOnce(high, level(0.5f, 1), 1, 0);
   Mix out = render(m, 512);
   EXPECT_EQ(m.stolenVoices(), 1u);
   EXPECT_NEAR(out.left(100), 0.5f + 0.063f, 1e-4);  // 63 quiet voices and the important one
@@ -161,27 +161,27 @@ TEST(AudioMixer, AClosedChannelFallsSilentAndItsSlotStartsClean) {
   AudioChannel ch = m.openChannel();
   m.setMix(ch, {.volume = 0.5f, .mute = true, .loop = true});
   m.play(ch, level(0.5f, 1), 128);
-  m.playOneShot(ch, level(0.5f, 1), 1, 128);
+  m.playOnce(ch, level(0.5f, 1), 1, 128);
   render(m, 512);
   m.closeChannel(ch);
   AudioChannel again = m.openChannel();
   EXPECT_EQ(again.index, ch.index);  // the slot is reused...
   EXPECT_FALSE(m.isPlaying(again));  // ...but nothing of the old owner carries over
   EXPECT_FALSE(m.isPlaying(ch));
-  m.playOneShot(ch, level(0.5f, 1), 1, 128);  // a stale channel is refused
+  m.playOnce(ch, level(0.5f, 1), 1, 128);  // a stale channel is refused
   Mix out = render(m, 512);
   EXPECT_EQ(m.activeVoices(), 0);
   EXPECT_EQ(out.left(300), 0.0f);
-  m.playOneShot(again, level(0.25f, 1), 1, 128);
+  m.playOnce(again, level(0.25f, 1), 1, 128);
   EXPECT_FLOAT_EQ(render(m, 512).left(10), 0.25f);  // full volume, unmuted: the defaults
 }
 
 TEST(AudioMixer, StopAllEndsOneShotsAskedForBeforeIt) {
   AudioMixer m(kRate);
   AudioChannel ch = m.openChannel();
-  m.playOneShot(ch, level(0.5f, 1), 1, 128);
+  m.playOnce(ch, level(0.5f, 1), 1, 128);
   m.stopAll(ch);  // both requests reach the mixer in the same block
-  m.playOneShot(ch, level(0.25f, 1), 1, 128);
+  m.playOnce(ch, level(0.25f, 1), 1, 128);
   EXPECT_FLOAT_EQ(render(m, 512).left(10), 0.25f);
 }
 
@@ -191,8 +191,8 @@ TEST(AudioMixer, AFullRingRefusesOneShotsButNeverLosesMuteOrStop) {
   m.setMix(ch, {.loop = true});
   m.play(ch, level(0.5f, 1), 128);
   auto clip = level(0.001f, 0.01);
-  for (size_t i = 0; i < AudioMixer::kQueueCapacity; ++i) ASSERT_TRUE(m.playOneShot(ch, clip, 1, 250));
-  EXPECT_FALSE(m.playOneShot(ch, clip, 1, 250));
+  for (size_t i = 0; i < AudioMixer::kQueueCapacity; ++i) ASSERT_TRUE(m.playOnce(ch, clip, 1, 250));
+  EXPECT_FALSE(m.playOnce(ch, clip, 1, 250));
   EXPECT_EQ(m.droppedRequests(), 1u);
   m.setMix(ch, {.mute = true, .loop = true});
   m.stop(ch);
@@ -220,7 +220,7 @@ TEST(AudioMixer, RendersOnItsOwnThreadWhileTheMainThreadRequests) {
   for (int i = 0; i < 2000; ++i) {
     AudioChannel ch = m.openChannel();
     m.setMix(ch, {.mute = i % 3 == 0, .loop = i % 2 == 0});
-    m.playOneShot(ch, clip, 1, 128);
+    m.playOnce(ch, clip, 1, 128);
     m.play(ch, clip, 128);
     if (i % 5 == 0) m.stop(ch);
     (void)m.isPlaying(ch);
@@ -237,8 +237,8 @@ TEST(AudioMixer, LoudSumsLeaveAtFullScale) {
   AudioMixer m(kRate);
   AudioChannel up = m.openChannel(), down = m.openChannel();
   m.setMix(down, {.pan = -1});
-  for (int i = 0; i < 3; ++i) m.playOneShot(up, level(0.5f, 0.1), 1, 128);
-  for (int i = 0; i < 3; ++i) m.playOneShot(down, level(-0.5f, 0.1), 1, 128);
+  for (int i = 0; i < 3; ++i) m.playOnce(up, level(0.5f, 0.1), 1, 128);
+  for (int i = 0; i < 3; ++i) m.playOnce(down, level(-0.5f, 0.1), 1, 128);
   Mix out = render(m, 1024);
   EXPECT_EQ(out.left(kSettled), 0.0f);   // +1.5 and -1.5 cancel before the clamp
   EXPECT_EQ(out.right(kSettled), 1.0f);  // only the rising three reach the right side
@@ -265,8 +265,8 @@ TEST(AudioMixer, AdvancingWithoutMixingKeepsEveryVoiceOnTheSameBlocks) {
         s.m.play(s.music, loop, 128);
         s.m.setMix(s.pitched, {.pitch = 0.73f});
       }
-      if (block % 7 == 0) s.m.playOneShot(s.cue, shortClip, 1, 128);
-      if (block % 11 == 3) s.m.playOneShot(s.pitched, oddRate, 0.5f, 128);
+      if (block % 7 == 0) s.m.playOnce(s.cue, shortClip, 1, 128);
+      if (block % 11 == 3) s.m.playOnce(s.pitched, oddRate, 0.5f, 128);
       if (block == 150) s.m.setMix(s.pitched, {.pitch = 1.37f, .mute = true});
       if (block == 200) s.m.setMix(s.music, {.volume = 0.8f, .loop = false});
       if (block == 300) s.m.play(s.music, oddRate, 128);

@@ -114,9 +114,9 @@ TEST_F(AudioSourceTest, PlaysOnAwakeWithTheSettingsGivenInTheFrameItWasMade) {
 TEST_F(AudioSourceTest, TwoQuickCuesOverlapAndMuteSilencesBothAtOnce) {
   AudioSource& fx = source("fx");
   fx.setVolume(0.5f);
-  fx.playOneShot(steady(0.4f, 0.3, "left"), 1.0f);
+  fx.playOnce(steady(0.4f, 0.3, "left"), 1.0f);
   frames(3);  // 50 ms later
-  fx.playOneShot(steady(0.4f, 0.3, "up"), 0.5f);
+  fx.playOnce(steady(0.4f, 0.3, "up"), 0.5f);
   run(0.1);
   EXPECT_FLOAT_EQ(heard(0.025), 0.2f);
   EXPECT_FLOAT_EQ(heard(0.1), 0.2f + 0.1f);  // the second cue sounds with the first
@@ -138,7 +138,7 @@ TEST_F(AudioSourceTest, OffTheClockTheDeviceRendersOnlyWhenAsked) {
   device->setFollowClock(false);
   AudioSource& fx = source("fx");
   fx.setStereoPan(1);
-  fx.playOneShot(steady(0.5f, 0.2), 1.0f);
+  fx.playOnce(steady(0.5f, 0.2), 1.0f);
   frames(6);
   EXPECT_TRUE(device->captured().empty());  // no time has passed for the sound
   std::vector<float> mix = device->render(0.1);
@@ -153,13 +153,13 @@ TEST_F(AudioSourceTest, ADisabledSourceFallsSilentAndRefusesToPlay) {
   AudioSource& s = source("speaker");
   s.setClip(steady(0.3f, 1));
   s.setLoop(true);
-  s.playOneShot(steady(0.1f, 1));
+  s.playOnce(steady(0.1f, 1));
   frames(1);
   ASSERT_TRUE(s.isPlaying());
   s.sceneObject().setActive(false);
   EXPECT_FALSE(s.isPlaying());
   device->clearCaptured();
-  s.playOneShot(steady(0.1f, 1));
+  s.playOnce(steady(0.1f, 1));
   EXPECT_TRUE(log->contains("cannot play a one-shot: the source is not active and enabled"));
   run(0.1);
   EXPECT_FLOAT_EQ(heard(0.05), 0.0f);

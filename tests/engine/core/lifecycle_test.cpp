@@ -37,8 +37,8 @@ TEST_F(LifecycleTest, DeactivationCascadesToChildrenAndReactivationEnablesWithou
   recorder(child, "c");
   take();
   parent.setActive(false);
-  EXPECT_FALSE(child.activeInHierarchy());
-  EXPECT_TRUE(child.activeSelf());
+  EXPECT_FALSE(child.activeInScene());
+  EXPECT_TRUE(child.activeFlag());
   EXPECT_EQ(take(), (std::vector<std::string>{"p.disable", "c.disable"}));
   parent.setActive(true);
   EXPECT_EQ(take(), (std::vector<std::string>{"p.enable", "c.enable"}));
@@ -143,7 +143,7 @@ TEST_F(LifecycleTest, ReparentingUnderAnInactiveParentDisables) {
   recorder(o, "o");
   take();
   o.transform().setParent(&hidden.transform());
-  EXPECT_FALSE(o.activeInHierarchy());
+  EXPECT_FALSE(o.activeInScene());
   EXPECT_EQ(take(), (std::vector<std::string>{"o.disable"}));
 }
 
@@ -161,7 +161,7 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldOrLocalPlacement) {
   b.transform().setParent(&parent.transform(), false);
   EXPECT_EQ(b.transform().localPosition(), (engine::Vector3{1, 2, 0}));
   EXPECT_EQ(b.transform().position(), (engine::Vector3{12, 4, 0}));
-  EXPECT_EQ(b.transform().lossyScale(), (engine::Vector3{2, 2, 2}));
+  EXPECT_EQ(b.transform().worldScale(), (engine::Vector3{2, 2, 2}));
 }
 
 TEST_F(LifecycleTest, FindFirstSkipsInactiveObjectsAndDisabledBehaviours) {

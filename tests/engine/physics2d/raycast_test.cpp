@@ -26,7 +26,7 @@ class RaycastTest : public WorldTest {
     c.setSize(size);
     return c;
   }
-  static std::string hitName(const RaycastHit2D& h) { return h ? h.collider->name() : "none"; }
+  static std::string hitName(const RayHit& h) { return h ? h.collider->name() : "none"; }
 };
 
 TEST_F(RaycastTest, ReportsTheFirstColliderFromTheOriginOnward) {
@@ -50,7 +50,7 @@ TEST_F(RaycastTest, ReportsTheFirstColliderFromTheOriginOnward) {
       {{-2, 0}, {5, 0}, 10, "A", 2.5f},      // the direction's length does not matter
   };
   for (const auto& c : cases) {
-    RaycastHit2D h = Physics2D::raycast(c.origin, c.direction, c.length);
+    RayHit h = Physics2D::raycast(c.origin, c.direction, c.length);
     SCOPED_TRACE(std::to_string(c.origin.x) + "," + std::to_string(c.origin.y) + " len " + std::to_string(c.length));
     EXPECT_EQ(hitName(h), c.expected);
     if (h) {
@@ -63,7 +63,7 @@ TEST_F(RaycastTest, ReportsTheFirstColliderFromTheOriginOnward) {
 TEST_F(RaycastTest, ARayThatStartsInsideAColliderReportsItAtDistanceZero) {
   box("Around", {0, 0}, {2, 2});
   box("Ahead", {0.5f, 0}, {0.2f, 0.2f});  // nearer face than Around's far side, but the origin is inside Around
-  RaycastHit2D h = Physics2D::raycast({-0.5f, 0}, {1, 0}, 4);
+  RayHit h = Physics2D::raycast({-0.5f, 0}, {1, 0}, 4);
   ASSERT_TRUE(h);
   EXPECT_EQ(h.collider->name(), "Around");
   EXPECT_FLOAT_EQ(h.distance, 0);
@@ -105,7 +105,7 @@ TEST_F(RaycastTest, CollidersMoveWithTheirTransformsAndLeaveWhenDisabled) {
   parent.transform().setPosition({0, 0, 0});
   c.transform().setLocalPosition({0, 0, 0});
   parent.transform().setLocalScale({4, 4, 1});
-  RaycastHit2D h = Physics2D::raycast({-3, 1.9f}, {1, 0}, 6);
+  RayHit h = Physics2D::raycast({-3, 1.9f}, {1, 0}, 6);
   ASSERT_TRUE(h);
   EXPECT_FLOAT_EQ(h.distance, 1);
   // Offset and size changed in code.
@@ -143,7 +143,7 @@ TEST_F(RaycastTest, TurnedBoxesAreMetOnTheirTurnedFaces) {
   BoxCollider2D& c = box("Diamond", {0, 0}, {2, 2});
   c.transform().setRotation(Quaternion::fromEulerDegrees({0, 0, 45}));
   // A 2 x 2 square turned by 45 degrees reaches sqrt(2) along x.
-  RaycastHit2D h = Physics2D::raycast({-3, 0}, {1, 0}, 6);
+  RayHit h = Physics2D::raycast({-3, 0}, {1, 0}, 6);
   ASSERT_TRUE(h);
   EXPECT_NEAR(h.distance, 3 - std::sqrt(2.0f), 1e-4);
   EXPECT_NEAR(h.normal.x, -std::sqrt(0.5f), 1e-4);
@@ -165,7 +165,7 @@ TEST_F(RaycastTest, TheTreeAgreesWithAPlainScan) {
     float a = angle(rng);
     Vector2 d{std::cos(a), std::sin(a)};
     float l = i % 10 == 0 ? 0 : len(rng);
-    RaycastHit2D t = physics.cast(o, d, l), s = physics.castScan(o, d, l);
+    RayHit t = physics.cast(o, d, l), s = physics.castScan(o, d, l);
     ASSERT_EQ(hitName(t), hitName(s)) << "ray " << i;
     if (t) {
       EXPECT_FLOAT_EQ(t.distance, s.distance);
@@ -214,8 +214,8 @@ TEST_F(RaycastTest, TheTreeSeesEveryMoveWhileRefreshingOnlyWhatMoved) {
     for (int k = 0; k < 3; ++k) {
       Vector2 o{pos(rng), pos(rng)};
       Vector2 d{step(rng), step(rng)};
-      RaycastHit2D t = physics.cast(o, d, 60);  // first: it refreshes only from the move record
-      RaycastHit2D s = physics.castScan(o, d, 60);
+      RayHit t = physics.cast(o, d, 60);  // first: it refreshes only from the move record
+      RayHit s = physics.castScan(o, d, 60);
       ASSERT_EQ(hitName(t), hitName(s)) << "round " << round << ", ray " << k;
     }
   }
@@ -252,7 +252,7 @@ TEST_F(RaycastTest, BoxCollidersComeFromSceneData) {
     {"name": "Wide", "position": [0, 10, 0],
      "components": [{"type": "BoxCollider2D", "fields": {"size": [4, 1], "offset": [1, 0]}}]}]})";
   world->loadSceneNow("Boxes");
-  RaycastHit2D h = Physics2D::raycast({-5, 10}, {1, 0}, 10);
+  RayHit h = Physics2D::raycast({-5, 10}, {1, 0}, 10);
   ASSERT_TRUE(h);
   EXPECT_FLOAT_EQ(h.distance, 4);  // left face at 1 - 2 = -1
   Assets::clearCache();

@@ -88,7 +88,7 @@ TEST_F(SceneBuilderTest, BuildsObjectsComponentsReferencesAndTemplateInstancesWi
   const Quaternion r = first.transform().localRotation();
   EXPECT_FLOAT_EQ(r.z, turned.z);
   EXPECT_FLOAT_EQ(r.w, turned.w);
-  EXPECT_FALSE(second.activeSelf());
+  EXPECT_FALSE(second.activeFlag());
   EXPECT_EQ(second.transform().localScale(), (Vector3{2, 2, 2}));
 
   Part* p = first.get<Part>();

@@ -34,7 +34,7 @@ class KeysTest : public GameTest {
   bool focusOn(std::string_view button) {
     engine::SceneObject* frame = keys().focusFrame.get();
     engine::SceneObject* b = named(button);
-    if (!frame || !b || !frame->activeInHierarchy() || keys().focused() != b) return false;
+    if (!frame || !b || !frame->activeInScene() || keys().focused() != b) return false;
     engine::Vector3 f = frame->transform().position(), p = b->transform().position();
     return std::abs(f.x - p.x) < 1e-4f && std::abs(f.y - p.y) < 1e-4f;
   }
@@ -68,7 +68,7 @@ TEST_F(KeysTest, TheArrowsAndTabWalkAVisibleFocusThatEnterPresses) {
   ProgressTamble::instance().furthestWeek = 1;
   ui().ShowProgress();
   frames(1);
-  EXPECT_FALSE(keys().focusFrame->activeInHierarchy()) << "no focus is drawn until a walking key is pressed";
+  EXPECT_FALSE(keys().focusFrame->activeInScene()) << "no focus is drawn until a walking key is pressed";
   press(engine::Key::Down);
   EXPECT_TRUE(focusOn("Continue Button")) << "the first key shows where the focus is";
   press(engine::Key::Down);
@@ -81,7 +81,7 @@ TEST_F(KeysTest, TheArrowsAndTabWalkAVisibleFocusThatEnterPresses) {
   EXPECT_TRUE(focusOn("Settings Button"));
   press(engine::Key::Enter);
   engine::SceneObject* settings = named("Settings Panel");
-  ASSERT_TRUE(settings && settings->activeInHierarchy()) << "Enter pressed the focused button";
+  ASSERT_TRUE(settings && settings->activeInScene()) << "Enter pressed the focused button";
   frames(1);
   EXPECT_TRUE(focusOn("Close Button")) << "a panel that comes up starts on its primary button";
   press(engine::Key::Up);
@@ -94,14 +94,14 @@ TEST_F(KeysTest, TheArrowsAndTabWalkAVisibleFocusThatEnterPresses) {
   press(engine::Key::Space);
   EXPECT_FALSE(SettingsTamble::instance().vibration) << "Space pressed the focused switch";
   press(engine::Key::Escape);
-  EXPECT_FALSE(settings->activeInHierarchy()) << "Escape closes the panel";
+  EXPECT_FALSE(settings->activeInScene()) << "Escape closes the panel";
 
   // A tap hides the focus again; Enter then presses the primary button, Continue.
   press(engine::Key::Down);
   world->input().queue(engine::PointerEvent{engine::PointerEvent::Kind::Press, {1, 1}, 0});
   world->input().queue(engine::PointerEvent{engine::PointerEvent::Kind::Release, {1, 1}, 0});
   frames(1);
-  EXPECT_FALSE(keys().focusFrame->activeInHierarchy());
+  EXPECT_FALSE(keys().focusFrame->activeInScene());
   useWeeks({{5, 1.0f, 4.0f}, {5, 1.0f, 4.0f}});
   press(engine::Key::Enter);
   EXPECT_EQ(game().week, 1) << "Continue";
@@ -110,7 +110,7 @@ TEST_F(KeysTest, TheArrowsAndTabWalkAVisibleFocusThatEnterPresses) {
   press(engine::Key::Enter);
   ASSERT_EQ(game().gameState, State::PLAYING);
   press(engine::Key::Down);
-  EXPECT_FALSE(keys().focusFrame->activeInHierarchy());
+  EXPECT_FALSE(keys().focusFrame->activeInScene());
   press(engine::Key::Escape);
   EXPECT_TRUE(PauseMenuTamble::Instance->isOpen());
 }

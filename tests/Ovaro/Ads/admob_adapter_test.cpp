@@ -297,3 +297,77 @@ TEST_F(AdMobTest, AnInterstitialThatNeverClosesIsReplacedAfterTheBound) {
 }
 
 }  // namespace
+
+namespace {
+
+class AdMobLoadTest : public AdsTest {
+ protected:
+  // When the transcript has each request of `kind`.
+  std::vector<double> requestTimes(const std::string& kind) const {
+    std::vector<double> out;
+    for (const auto& l : events)
+      if (l.value("event", "") == "ad_request" && l.value("kind", "") == kind) out.push_back(l.value("t", 0.0));
+    return out;
+  }
+};
+
+// A banner asked for while it loads is not on screen and not reported as shown: it shows itself
+// when it loads, and only then is the show written; one hidden again before its load stays hidden.
+TEST_F(AdMobLoadTest, ABannerAskedForBeforeItLoadsShowsWhenItLoads) {
+  adservice::setMode(adservice::Mode::Slow);
+  monetization();
+  admobAsset();
+  AdMob::Init();
+  run(0.5);
+  EXPECT_FALSE(AdMob::Show(AdType::BANNER_BOTTOM)) << "nothing is on screen yet";
+  AdMob::Show(AdType::BANNER_TOP);
+  AdMob::Hide(AdType::BANNER_TOP);
+  EXPECT_TRUE(bannersOnScreen().empty());
+  EXPECT_EQ(countEvents("ad_show", "banner"), 0u);
+  EXPECT_EQ(logCount("<color=#FF0000>SHOW BANNER_BOTTOM</color>"), 0u);
+  run(service().settings().slowLoadDelay + 0.2);
+  EXPECT_EQ(bannersOnScreen(), std::vector<std::string>{"unit-bottom"});
+  EXPECT_EQ(countEvents("ad_show", "banner"), 1u);
+  EXPECT_EQ(countEvents("ad_hide", "banner"), 0u) << "the loads of the two banners hid nothing on screen";
+  EXPECT_EQ(logCount("<color=#FF0000>SHOW BANNER_BOTTOM</color>"), 1u);
+
+  // The player visits the banner's page and comes back: its replacement shows itself too.
+  ASSERT_TRUE(service().closeBanner(service().banners().at(0).id));
+  run(service().settings().slowLoadDelay + 0.2);
+  EXPECT_EQ(bannersOnScreen(), std::vector<std::string>{"unit-bottom"});
+}
+
+// Offline, each failed load is asked for again 2, 4, 8 and 16 s after its failure, then every 30 s;
+// once the network is back the next ask fills, and the waits start from 2 s again.
+TEST_F(AdMobLoadTest, AFailedLoadIsAskedForAgainLaterAndLaterUntilTheNetworkIsBack) {
+  adservice::setMode(adservice::Mode::Offline);
+  monetization();
+  admobAsset();
+  AdMob::Init();
+  run(150);
+  const double fail = service().settings().loadDelay;
+  for (const char* kind : {"interstitial", "rewarded", "banner"}) {
+    SCOPED_TRACE(kind);
+    std::vector<double> t = requestTimes(kind);
+    if (std::string(kind) == "banner") {
+      std::vector<double> top;  // the two banners keep the same rhythm; take every second request
+      for (size_t i = 0; i < t.size(); i += 2) top.push_back(t[i]);
+      t = top;
+    }
+    const std::vector<double> waits{2, 4, 8, 16, 30, 30};
+    ASSERT_GE(t.size(), waits.size() + 1);
+    for (size_t i = 0; i < waits.size(); ++i) EXPECT_NEAR(t[i + 1] - t[i], fail + waits[i], 0.05) << "retry " << i;
+  }
+  EXPECT_FALSE(AdMob::interstitialAd->isLoaded());
+  adservice::setMode(adservice::Mode::Fill);
+  run(30 + 2 * fail + 0.2);
+  EXPECT_TRUE(AdMob::interstitialAd->isLoaded());
+  EXPECT_TRUE(AdMob::rewardVideoAds->isLoaded());
+  EXPECT_TRUE(AdMob::bannerBottomAd->isLoaded());
+  // Loaded ads ask for nothing more until they are used.
+  const size_t asked = requestTimes("interstitial").size();
+  run(60);
+  EXPECT_EQ(requestTimes("interstitial").size(), asked);
+}
+
+}  // namespace

@@ -77,7 +77,7 @@ TEST_F(MoverTest, HomeLoadsMHomeAtOnceWithItsCueAndNeitherPanelNorAd) {
   run(31);  // past the ad interval, with ads loaded
   ASSERT_TRUE(click("Home Button"));
   EXPECT_EQ(events("cue", "key"), std::vector<std::string>{"Btn"});
-  EXPECT_FALSE(find("Loading Panel")->activeSelf()) << "a Home move ignores its panel";
+  EXPECT_FALSE(find("Loading Panel")->activeFlag()) << "a Home move ignores its panel";
   EXPECT_EQ(active(), "Start") << "the button's scene stays whole until the end of the frame";
   frames(1);
   EXPECT_EQ(active(), "MHome") << "not build index 2, which the button also names";
@@ -88,7 +88,7 @@ TEST_F(MoverTest, HomeLoadsMHomeAtOnceWithItsCueAndNeitherPanelNorAd) {
 TEST_F(MoverTest, CustomLoadsInTheBackgroundBehindAFillingPanelWithAnAdFirst) {
   run(31);
   ASSERT_TRUE(click("Demo Button"));
-  EXPECT_TRUE(find("Loading Panel")->activeSelf());
+  EXPECT_TRUE(find("Loading Panel")->activeFlag());
   EXPECT_EQ(adsShown(), 1u) << "the ad is asked for as the load begins";
   LoadingPanel* p = &panel();
   engine::Ref<LoadingPanel> ref(p);
@@ -149,7 +149,7 @@ TEST_F(MoverTest, TapsDuringABackgroundMoveAreIgnored) {
 TEST_F(MoverTest, AMoveToASceneOutsideTheBuildIsRefused) {
   ASSERT_TRUE(click("Nowhere Button"));
   EXPECT_TRUE(log->contains("cannot load scene 7"));
-  EXPECT_FALSE(find("Loading Panel")->activeSelf());
+  EXPECT_FALSE(find("Loading Panel")->activeFlag());
   run(1);
   EXPECT_EQ(active(), "Start");
   ASSERT_TRUE(click("Demo Button")) << "the refusal leaves other moves free";

@@ -95,7 +95,7 @@ TEST_F(SceneTest, LoadsObjectsComponentsFieldsAndReferencesInFileOrder) {
   SceneObject& b = *s.roots()[1];
   EXPECT_EQ(a.name(), "A");
   EXPECT_EQ(a.transform().child(0)->position(), (Vector3{2, 2, 0}));
-  EXPECT_FALSE(a.transform().child(0)->sceneObject().activeSelf());
+  EXPECT_FALSE(a.transform().child(0)->sceneObject().activeFlag());
   Probe* pa = a.get<Probe>();
   Probe* pb = b.get<Probe>();
   EXPECT_EQ(pa->count, 3);
@@ -151,19 +151,19 @@ TEST_F(SceneTest, ABackgroundLoadHeldBackWaitsAtPointNineUntilLetThroughOrDroppe
   world->buildList().load();
   world->loadSceneNow(0);
   auto load = world->loadSceneInBackground(1);
-  load->allowSceneActivation = false;
+  load->activateWhenReady = false;
   frames(30);
   EXPECT_FALSE(load->isDone());
   EXPECT_EQ(load->progress(), 0.9f);
   EXPECT_EQ(world->activeScene().name, "One");
-  load->allowSceneActivation = true;
+  load->activateWhenReady = true;
   frames(1);
   EXPECT_TRUE(load->isDone());
   EXPECT_EQ(world->activeScene().name, "Two");
 
   // Held back, then let go by everyone: nothing could let it through, so it is dropped.
   auto again = world->loadSceneInBackground(0);
-  again->allowSceneActivation = false;
+  again->activateWhenReady = false;
   frames(30);
   again.reset();
   frames(2);
@@ -228,7 +228,7 @@ TEST_F(SceneTest, CloningALiveObjectRemapsInnerReferencesAndSharesOuterOnes) {
 
 struct BadCase {
   const char* name;
-  const char* text;
+  std::string text;
   const char* expect;  // part of the message
 };
 
@@ -254,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadSceneTest,
     ::testing::Values(
         BadCase{"malformed", R"({"objects": [)", "malformed JSON"},
+        BadCase{"tooDeep", R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                "nested deeper than 128 levels"},
         BadCase{"unknownType", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
                 "object 'X': field 'components[0]': unknown component type 'Nope'"},
         BadCase{"unknownField",

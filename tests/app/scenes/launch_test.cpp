@@ -44,7 +44,7 @@ class LaunchTest : public AppTest {
   std::string active() { return world->activeScene().name; }
   bool shown(const std::string& name) {
     engine::SceneObject* o = find(name);
-    return o && o->activeInHierarchy();
+    return o && o->activeInScene();
   }
   /// Runs until the popup shows and accepts it.
   void accept() {
@@ -177,8 +177,69 @@ TEST_F(LaunchTest, TheGameplayCameraFitsTallPhones) {
     }
     run(2.2);
     ASSERT_EQ(active(), "MHome");
-    EXPECT_FLOAT_EQ(find("Main Camera")->get<engine::Camera>()->orthographicSize, c.size);
+    // The fitted view, widened by the band the bottom banner (50 dp, 360 dp across) keeps.
+    const float band = AdAssignment::BannerBandPixels();
+    EXPECT_FLOAT_EQ(band, 50.0f * static_cast<float>(c.width) / 360);
+    const auto h = static_cast<float>(c.height);
+    EXPECT_FLOAT_EQ(find("Main Camera")->get<engine::Camera>()->orthographicSize, c.size * h / (h - band));
   }
+}
+
+// The player leaves the notes alone: the week is lost and the end screen offers a restart.
+void pressKey(engine::World& world, engine::Key key) {
+  world.input().queue(engine::KeyEvent{key, true});
+  world.input().queue(engine::KeyEvent{key, false});
+}
+
+// A phone that starts offline shows no ad while the network is down; once it is back, the next
+// break shows a full-screen ad, and pacing never shows the rewarded video.
+TEST_F(LaunchTest, AdsComeBackWithTheNetwork) {
+  adservice::setMode(adservice::Mode::Offline);
+  launch();
+  accept();
+  run(3.5);
+  ASSERT_TRUE(click("Start Button"));
+  auto loseAWeek = [this] {
+    run(0.5);
+    pressKey(*world, engine::Key::Space);  // tap to play
+    run(15);
+    ASSERT_TRUE(shown("End Game Screen")) << "the week is lost";
+  };
+  auto restart = [this] {
+    pressKey(*world, engine::Key::Enter);  // the end screen's restart
+    frames(2);
+  };
+  loseAWeek();
+  run(60 - world->time().realTime);
+  restart();
+  EXPECT_EQ(adsShown(), 0u) << "offline for a minute";
+  adservice::setMode(adservice::Mode::Fill);
+  loseAWeek();
+  run(20);  // the next retry falls within 30 s of the network's return
+  restart();
+  EXPECT_EQ(adsShown(), 1u);
+  for (const auto& l : transcript)
+    if (l.value("event", "") == "ad_show") EXPECT_NE(l.value("kind", ""), "rewarded") << l.dump();
+}
+
+// On a slow network the banner that play asks for comes when it has loaded and is not hidden.
+TEST_F(LaunchTest, ABannerAskedForOnASlowNetworkShowsWhenItLoads) {
+  adservice::setMode(adservice::Mode::Slow);
+  launch();
+  accept();
+  run(3.5);
+  ASSERT_TRUE(click("Start Button"));
+  run(0.5);
+  pressKey(*world, engine::Key::Space);
+  run(1);
+  EXPECT_TRUE(adservice::AdService::get().banners().empty()) << "still loading";
+  run(adservice::AdService::get().settings().slowLoadDelay);
+  std::vector<std::string> seen;
+  for (const auto& l : transcript)
+    if (l.value("kind", "") == "banner" && (l.value("event", "") == "ad_show" || l.value("event", "") == "ad_hide"))
+      seen.push_back(l.value("event", "") + " " + l.value("position", ""));
+  EXPECT_EQ(seen, std::vector<std::string>{"ad_show bottom"});
+  ASSERT_EQ(adservice::AdService::get().banners().size(), 1u);
 }
 
 TEST_F(LaunchTest, AnAutoplayedRunAcceptsThePolicyAsAPersonWould) {

@@ -163,7 +163,7 @@ TEST_F(ProgressTest, TheResultsShowTheWeeksFiguresAndMarkOnlyANewBest) {
   EXPECT_EQ(ui().endResults->bestText->text, "Best for Week 1: 0") << "a week that scored nothing sets no best";
   bool home = false;
   for (engine::Transform* c : ui().endGameScreen->transform().children())
-    home = home || (c->sceneObject().name() == "Home Button" && c->sceneObject().activeInHierarchy());
+    home = home || (c->sceneObject().name() == "Home Button" && c->sceneObject().activeInScene());
   EXPECT_TRUE(home);
 }
 

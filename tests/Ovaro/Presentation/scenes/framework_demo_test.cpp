@@ -103,8 +103,8 @@ TEST_F(FrameworkDemoTest, RunsWithEveryPieceWorkingTogether) {
       someHit = someHit || bars[i]->health() < bars[i]->StartHealth();
       rocked = rocked || std::abs(owner.rotation().zDegrees()) > 5;
       ASSERT_NEAR(bar.rotation().zDegrees(), 0, 1e-3) << "bars stay level while their owners rock";
-      ASSERT_NEAR(bar.lossyScale().x, 1.2f, 1e-4) << walkers[i]->name() << ": the template's world size";
-      ASSERT_NEAR(bar.lossyScale().y, 1.4f, 1e-4) << walkers[i]->name();
+      ASSERT_NEAR(bar.worldScale().x, 1.2f, 1e-4) << walkers[i]->name() << ": the template's world size";
+      ASSERT_NEAR(bar.worldScale().y, 1.4f, 1e-4) << walkers[i]->name();
       ASSERT_EQ(bar.parent(), &owner) << "the bar follows its owner";
     }
   }

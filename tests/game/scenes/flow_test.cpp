@@ -102,8 +102,8 @@ TEST_F(FlowTest, FourthMissLosesThenTheEndScreenAfterTheFirstWeeksIntervalAndRes
   EXPECT_FALSE(shown(ui().inGameScreen));
   EXPECT_EQ(ui().noteMiss->value(), 0);
   EXPECT_EQ(ui().notePass->value(), 0);
-  EXPECT_TRUE(ui().buttonPanel->activeSelf()) << "a loss leaves the panels as they were";
-  EXPECT_TRUE(ui().countPanel->activeSelf());
+  EXPECT_TRUE(ui().buttonPanel->activeFlag()) << "a loss leaves the panels as they were";
+  EXPECT_TRUE(ui().countPanel->activeFlag());
 
   const double t = now();
   script(fmt::format("{} click Restart Button\n{} key Space\n", t + 0.5, t + 1.0));
