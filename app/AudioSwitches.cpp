@@ -64,14 +64,18 @@ void AudioSwitches::onDisable() {
   Audio::onMusicStateChanged.unsubscribe(musicSubscription_);
 }
 
+// The player's switch is saved the moment it changes: a phone may kill the app, and a browser tab
+// may be closed, without a quit for the save-on-exit hub to hear.
 void AudioSwitches::OnClick_Sound() {
   if (Audio* a = catalogue()) a->ToggleSound();
-  engine::Transcript::emit("switch", {{"sound", Audio::Data::instance().enableSound}});
+  const bool saved = Audio::Data::Save();
+  engine::Transcript::emit("switch", {{"sound", Audio::Data::instance().enableSound}, {"saved", saved}});
 }
 
 void AudioSwitches::OnClick_Music() {
   if (Audio* a = catalogue()) a->ToggleMusic();
-  engine::Transcript::emit("switch", {{"music", Audio::Data::instance().enableMusic}});
+  const bool saved = Audio::Data::Save();
+  engine::Transcript::emit("switch", {{"music", Audio::Data::instance().enableMusic}, {"saved", saved}});
 }
 
 void AudioSwitches::ShowSound(bool on) { show(soundLabel, soundIcon, soundLook, "Sound", on); }

@@ -68,7 +68,9 @@ void Loader::OnClickPolicy() {
 
 void Loader::OnClickAcceptPolicy() {
   Data::instance().isPolicyAccepted = true;
-  engine::Transcript::emit("policy", {{"accepted", true}});
+  // Saved at once: a launch killed before its quit must not ask again.
+  const bool saved = Data::Save();
+  engine::Transcript::emit("policy", {{"accepted", true}, {"saved", saved}});
   LoadGame();
 }
 

@@ -11,7 +11,8 @@
 
 class Loader : public engine::Behaviour {
  public:
-  /// The player's consent, saved by the save-on-exit hub in "(Loader+Data).ea".
+  /// The player's consent in "(Loader+Data).ea": saved the moment it is given, and by the
+  /// save-on-exit hub.
   class Data : public Ovaro::Serializable<Data> {
    public:
     bool isPolicyAccepted = false;

@@ -7,6 +7,7 @@
 #include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/meta/EnumNames.h"
 
 namespace Ovaro {
 namespace {
@@ -19,7 +20,7 @@ void log(const std::string& text) {
 
 /// Writes the success line of `call` and answers true.
 bool servedBy(const char* call, AdNetwork network) {
-  log(std::string("Call [") + call + "] successful with network: " + networkName(network));
+  log(std::string("Call [") + call + "] successful with network: " + engine::meta::enumName(network));
   return true;
 }
 
@@ -27,16 +28,6 @@ bool admobInterstitialReady() { return AdMob::interstitialAd && AdMob::interstit
 bool admobRewardVideoReady() { return AdMob::rewardVideoAds && AdMob::rewardVideoAds->isLoaded(); }
 
 }  // namespace
-
-const char* networkName(Monetization::AdNetwork n) {
-  switch (n) {
-    case AdNetwork::Placement:
-      return "Placement";
-    case AdNetwork::Admob:
-      return "Admob";
-  }
-  return "";
-}
 
 Monetization& Monetization::settings() {
   if (Monetization* m = instance().get()) return *m;

@@ -64,8 +64,6 @@ class Monetization : public ScriptableSingleton<Monetization> {
   static void describe(engine::meta::TypeBuilder<Monetization>& t);
 };
 
-[[nodiscard]] const char* networkName(Monetization::AdNetwork n);
-
 }  // namespace Ovaro
 
 ENGINE_OPEN_ENUM_NAMES(Ovaro::Monetization::AdNetwork, "Placement", "Admob");

@@ -7,31 +7,12 @@
 #include "engine/core/ProcessState.h"
 #include "engine/core/Transcript.h"
 #include "engine/core/World.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/meta/Json.h"
 
 namespace Ovaro {
 namespace {
 bool warnedUninitialised = false;
-}
-
-const char* nameOf(AudioList key) {
-  switch (key) {
-    case AudioList::Victory:
-      return "Victory";
-    case AudioList::Btn:
-      return "Btn";
-    case AudioList::Left:
-      return "Left";
-    case AudioList::Up:
-      return "Up";
-    case AudioList::Down:
-      return "Down";
-    case AudioList::Right:
-      return "Right";
-    case AudioList::Miss:
-      return "Miss";
-  }
-  return "?";
 }
 
 // ---- records -------------------------------------------------------------------------------------
@@ -107,7 +88,7 @@ void Audio::Play(AudioList key, float volume) {
       if (!warnedUninitialised) {
         warnedUninitialised = true;
         engine::DebugLog::warning(
-            std::string("[Audio] cue ") + nameOf(key) +
+            std::string("[Audio] cue ") + engine::meta::enumName(key) +
             (IsInitialized ? " is silent: the sound-effect source was destroyed"
                            : " asked for before the catalogue was initialised: put an AudioInitiator in the first "
                              "scene"));
@@ -117,7 +98,7 @@ void Audio::Play(AudioList key, float volume) {
     if (!entry.clip) return;
     source->playOnce(entry.clip, volume);
     if (engine::Transcript::enabled())
-      engine::Transcript::emit("cue", {{"key", nameOf(key)}, {"muted", source->mute()}});
+      engine::Transcript::emit("cue", {{"key", engine::meta::enumName(key)}, {"muted", source->mute()}});
     return;
   }
 }

@@ -26,9 +26,6 @@ enum class AudioList : int32_t { Victory = 0, Btn = 1, Left = 2, Up = 3, Down = 
 /// Names the two sources in authored data; no operation takes it.
 enum class AudioCategory : int32_t { SoundEffect = 0, BackgroundMusic = 1 };
 
-/// "Left" for AudioList::Left; "?" for a value outside the list.
-const char* nameOf(AudioList key);
-
 /// One catalogue entry: the clip played for a cue.
 struct AudioInfo {
   AudioList key = AudioList::Btn;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
+#include "engine/meta/EnumNames.h"
 
 namespace Ovaro {
 
@@ -22,19 +23,8 @@ std::vector<bool>& reportedDestroyed() {
 }  // namespace
 
 std::string PoolListName(PoolList key) {
-  switch (key) {
-    case PoolList::FloatingEgg:
-      return "FloatingEgg";
-    case PoolList::DragonBullet:
-      return "DragonBullet";
-    case PoolList::DragonImpact:
-      return "DragonImpact";
-    case PoolList::DameDisplayer:
-      return "DameDisplayer";
-    case PoolList::DameNumber:
-      return "DameNumber";
-  }
-  return std::to_string(static_cast<int32_t>(key));
+  const char* name = engine::meta::enumName(key);
+  return *name ? name : std::to_string(static_cast<int32_t>(key));
 }
 
 std::string PoolInfo::Title() const {

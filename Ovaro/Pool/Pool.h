@@ -17,6 +17,7 @@
 #include "Ovaro/Util/Int.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Vector.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/scene/Template.h"
 
 namespace Ovaro {
@@ -155,3 +156,5 @@ class Pool : public ScriptableSingleton<Pool> {
 };
 
 }  // namespace Ovaro
+
+ENGINE_OPEN_ENUM_NAMES(Ovaro::PoolList, "FloatingEgg", "DragonBullet", "DragonImpact", "DameDisplayer", "DameNumber");

@@ -6,6 +6,7 @@
 
 #include "backends/sdl/SceneRenderer.h"
 #include "engine/core/Log.h"
+#include "engine/meta/EnumNames.h"
 
 namespace backends::sdl {
 namespace {
@@ -84,7 +85,7 @@ void AdOverlay::draw(SceneRenderer& r, const Viewport& vp) {
     SDL_FRect badge{rc.x + 4 * dp, rc.y + 4 * dp, badgeH * 3.2f, badgeH};
     r.fillRect(badge, kBadge);
     r.drawText("Test Ad", badgeH * 0.8f, badge, TextAlignment::MiddleCenter, kInk);
-    std::string label = std::string(adservice::networkName(b.network)) + " test banner " +
+    std::string label = std::string(engine::meta::enumName(b.network)) + " test banner " +
                         std::to_string(b.size.width) + "x" + std::to_string(b.size.height);
     SDL_FRect text{badge.x + badge.w + 6 * dp, rc.y, rc.x + rc.w - (badge.x + badge.w + 10 * dp), rc.h};
     r.drawText(label, std::min(rc.h * 0.3f, 14 * dp), text, TextAlignment::MiddleLeft, kInk);
@@ -104,7 +105,7 @@ void AdOverlay::draw(SceneRenderer& r, const Viewport& vp) {
   SDL_FRect titleBox{card.x, card.y + 50 * dp, card.w, 40 * dp};
   r.drawText(title, 30 * dp, titleBox, TextAlignment::MiddleCenter, kInk);
   SDL_FRect unitBox{card.x + 12 * dp, titleBox.y + 44 * dp, card.w - 24 * dp, 24 * dp};
-  r.drawText(std::string(adservice::networkName(full->network)) + " · " + full->unit, 14 * dp, unitBox,
+  r.drawText(std::string(engine::meta::enumName(full->network)) + " · " + full->unit, 14 * dp, unitBox,
              TextAlignment::MiddleCenter, {0.35f, 0.37f, 0.45f, 1});
   SDL_FRect status{card.x + 12 * dp, card.y + card.h - 110 * dp, card.w - 24 * dp, 30 * dp};
   if (full->kind == K::Interstitial) {

@@ -11,8 +11,7 @@ bool parseJson(std::string_view text, Json& out, std::string& why, int maxDepth)
   out = nullptr;
   // The callback sees each container as it opens, with the number of containers around it.
   const Json::parser_callback_t limit = [maxDepth](int depth, Json::parse_event_t event, Json&) {
-    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-        depth >= maxDepth)
+    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) && depth >= maxDepth)
       throw TooDeep{};
     return true;
   };

@@ -6,6 +6,7 @@
 #include "engine/codec/Describe.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Transcript.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/meta/Json.h"
 
 namespace adservice {
@@ -17,23 +18,7 @@ std::atomic<uint64_t> g_nextTicket{1};
 AdService::Ticket nextTicket() { return g_nextTicket.fetch_add(1); }
 }  // namespace
 
-const char* modeName(Mode m) {
-  switch (m) {
-    case Mode::Fill:
-      return "fill";
-    case Mode::Slow:
-      return "slow";
-    case Mode::Offline:
-      return "offline";
-  }
-  return "fill";
-}
-
-std::optional<Mode> parseMode(std::string_view name) {
-  for (Mode m : {Mode::Fill, Mode::Slow, Mode::Offline})
-    if (name == modeName(m)) return m;
-  return std::nullopt;
-}
+std::optional<Mode> parseMode(std::string_view name) { return engine::meta::enumFromName<Mode>(name); }
 
 void setMode(Mode m) { g_mode = m; }
 Mode mode() { return g_mode; }
@@ -45,42 +30,6 @@ void resetForTests() {
   g_autoClose = true;
 }
 const engine::ProcessReset kResetForTests{&resetForTests};
-
-const char* networkName(Network n) { return n == Network::AdMob ? "admob" : "placement"; }
-
-const char* kindName(Kind k) {
-  switch (k) {
-    case Kind::Banner:
-      return "banner";
-    case Kind::Interstitial:
-      return "interstitial";
-    case Kind::Rewarded:
-      return "rewarded";
-    case Kind::Video:
-      return "video";
-  }
-  return "banner";
-}
-
-const char* positionName(Position p) {
-  switch (p) {
-    case Position::TopLeft:
-      return "top-left";
-    case Position::TopCenter:
-      return "top";
-    case Position::TopRight:
-      return "top-right";
-    case Position::Center:
-      return "center";
-    case Position::BottomLeft:
-      return "bottom-left";
-    case Position::BottomCenter:
-      return "bottom";
-    case Position::BottomRight:
-      return "bottom-right";
-  }
-  return "top";
-}
 
 void Settings::describe(engine::meta::TypeBuilder<Settings>& t) {
   t.field("loadDelay", &Settings::loadDelay)
@@ -132,7 +81,9 @@ void AdService::emit(std::string_view event, const Unit& unit) { emit(event, uni
 
 void AdService::emit(std::string_view event, const Unit& unit, const engine::Json& extra) {
   if (!engine::Transcript::enabled()) return;
-  engine::Json fields = {{"network", networkName(unit.network)}, {"kind", kindName(unit.kind)}, {"unit", unit.id}};
+  engine::Json fields = {{"network", engine::meta::enumName(unit.network)},
+                         {"kind", engine::meta::enumName(unit.kind)},
+                         {"unit", unit.id}};
   if (extra.is_object())
     for (auto it = extra.begin(); it != extra.end(); ++it) fields[it.key()] = it.value();
   engine::Transcript::emit(event, fields);
@@ -150,10 +101,10 @@ AdService::Ticket AdService::requestFill(const Unit& unit, std::function<void()>
   Mode m = mode();
   if (unit.id.empty()) {
     // Like a real network: a request without an ad unit id is never filled.
-    emit("ad_request", unit, {{"mode", modeName(m)}, {"error", "no ad unit id"}});
+    emit("ad_request", unit, {{"mode", engine::meta::enumName(m)}, {"error", "no ad unit id"}});
     return t;
   }
-  emit("ad_request", unit, {{"mode", modeName(m)}});
+  emit("ad_request", unit, {{"mode", engine::meta::enumName(m)}});
   if (m == Mode::Offline) {
     // A phone without a network hears of it after the request times out.
     if (onFailed) {
@@ -209,7 +160,7 @@ void AdService::report(Banner& b) {
   const bool onScreen = b.loaded && b.visible;
   if (onScreen == b.reported) return;
   b.reported = onScreen;
-  emit(onScreen ? "ad_show" : "ad_hide", b.unit, {{"position", positionName(b.position)}});
+  emit(onScreen ? "ad_show" : "ad_hide", b.unit, {{"position", engine::meta::enumName(b.position)}});
 }
 
 void AdService::setBannerPosition(Ticket id, Position position) {
@@ -269,7 +220,7 @@ bool AdService::closeFullScreen() {
 bool AdService::closeBanner(uint64_t id) {
   Banner* b = banner(id);
   if (!b || !b->loaded) return false;
-  emit("ad_close", b->unit, {{"position", positionName(b->position)}});
+  emit("ad_close", b->unit, {{"position", engine::meta::enumName(b->position)}});
   if (b->onClosed) schedule(now(), b->onClosed);
   return true;
 }

@@ -24,14 +24,13 @@
 
 #include "engine/app/ResourceLoader.h"
 #include "engine/core/World.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/meta/JsonFwd.h"
 
 namespace adservice {
 
 /// How the pretend network answers: fill after `loadDelay`, fill after `slowLoadDelay`, or never.
 enum class Mode { Fill, Slow, Offline };
-/// "fill", "slow", "offline".
-[[nodiscard]] const char* modeName(Mode m);
 [[nodiscard]] std::optional<Mode> parseMode(std::string_view name);
 /// The program's --ads switch. Read at each request, so it may change while a game runs.
 void setMode(Mode m);
@@ -44,9 +43,6 @@ void setAutoClose(bool on);
 enum class Network { AdMob, Placement };
 enum class Kind { Banner, Interstitial, Rewarded, Video };
 enum class Position { TopLeft, TopCenter, TopRight, Center, BottomLeft, BottomCenter, BottomRight };
-[[nodiscard]] const char* networkName(Network n);
-[[nodiscard]] const char* kindName(Kind k);
-[[nodiscard]] const char* positionName(Position p);
 
 /// Density-independent pixels across the screen's width: the width of a common phone. Banners are
 /// sized in them; a screen has its width over this many pixels per dp.
@@ -233,3 +229,10 @@ class AdService final : public engine::Service {
 void resetForTests();
 
 }  // namespace adservice
+
+// The names the transcript, the log and the --ads option use.
+ENGINE_ENUM_NAMES(adservice::Mode, "fill", "slow", "offline");
+ENGINE_ENUM_NAMES(adservice::Network, "admob", "placement");
+ENGINE_ENUM_NAMES(adservice::Kind, "banner", "interstitial", "rewarded", "video");
+ENGINE_ENUM_NAMES(adservice::Position, "top-left", "top", "top-right", "center", "bottom-left", "bottom",
+                  "bottom-right");

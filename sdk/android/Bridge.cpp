@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/ProcessState.h"
+#include "engine/meta/EnumNames.h"
 #include "sdk/android/RecordingHost.h"
 
 namespace android {
@@ -10,6 +11,15 @@ namespace detail {
 
 enum class JType { Int, Long, String, LongArray, Object };
 enum class Returns { Void, String, Object };
+
+}  // namespace detail
+}  // namespace android
+
+// The Java spelling of each parameter type, as signatures in messages show it.
+ENGINE_ENUM_NAMES(android::detail::JType, "int", "long", "String", "long[]", "Object");
+
+namespace android {
+namespace detail {
 
 using Args = std::vector<JavaValue>;
 using Fn = std::function<JavaValue(const std::shared_ptr<Instance>& self, const Args& args)>;
@@ -121,25 +131,9 @@ std::string text(const JavaValue& v) {
   return std::visit(visit, v);
 }
 
-const char* typeName(JType t) {
-  switch (t) {
-    case JType::Int:
-      return "int";
-    case JType::Long:
-      return "long";
-    case JType::String:
-      return "String";
-    case JType::LongArray:
-      return "long[]";
-    case JType::Object:
-      return "Object";
-  }
-  return "?";
-}
-
 std::string signature(const std::string& name, const std::vector<JType>& params) {
   std::string out = name + "(";
-  for (size_t i = 0; i < params.size(); ++i) out += (i ? ", " : "") + std::string(typeName(params[i]));
+  for (size_t i = 0; i < params.size(); ++i) out += (i ? ", " : "") + std::string(engine::meta::enumName(params[i]));
   return out + ")";
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/ProcessState.h"
 #include "engine/core/Transcript.h"
+#include "engine/meta/EnumNames.h"
 #include "engine/meta/Json.h"
 #include "sdk/adservice/AdService.h"
 
@@ -83,18 +84,6 @@ void fail(std::string_view placementId, const std::function<void(ShowResult)>& o
 
 }  // namespace
 
-const char* resultName(ShowResult r) {
-  switch (r) {
-    case ShowResult::Failed:
-      return "failed";
-    case ShowResult::Skipped:
-      return "skipped";
-    case ShowResult::Finished:
-      return "finished";
-  }
-  return "failed";
-}
-
 void Ads::initialize(const std::string& gameId, bool testMode) {
   State& s = state();
   if (s.initialized) return;
@@ -161,7 +150,7 @@ void Ads::show(std::string_view placementId, const std::function<void(ShowResult
   p.test = s.test;
   p.onClosed = [id, generation, onResult](bool watched) {
     ShowResult r = watched ? ShowResult::Finished : ShowResult::Skipped;
-    AdService::emit("ad_result", unitOf(id), {{"result", resultName(r)}});
+    AdService::emit("ad_result", unitOf(id), {{"result", engine::meta::enumName(r)}});
     // The network refills a placement once its ad has been used.
     if (state().generation == generation && state().initialized) load(id);
     if (onResult) onResult(r);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/meta/EnumNames.h"
+
 namespace placement {
 
 enum class BannerPosition { TOP_LEFT, TOP_CENTER, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_CENTER, BOTTOM_RIGHT, CENTER };
@@ -14,7 +16,6 @@ enum class BannerPosition { TOP_LEFT, TOP_CENTER, TOP_RIGHT, BOTTOM_LEFT, BOTTOM
 /// How a shown placement ended: it could not be shown, the player closed it early, or it ran to
 /// its end.
 enum class ShowResult { Failed, Skipped, Finished };
-[[nodiscard]] const char* resultName(ShowResult r);
 
 class Ads {
  public:
@@ -46,3 +47,5 @@ class Ads {
 };
 
 }  // namespace placement
+
+ENGINE_ENUM_NAMES(placement::ShowResult, "failed", "skipped", "finished");

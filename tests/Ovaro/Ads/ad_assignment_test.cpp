@@ -2,6 +2,7 @@
 // network, forced rewarded videos, and whole sessions in which ads never hold the game.
 #include <gtest/gtest.h>
 
+#include "engine/meta/EnumNames.h"
 #include "engine/time/Clock.h"
 #include "tests/Ovaro/Ads/AdsFixture.h"
 
@@ -17,7 +18,7 @@ class AdAssignmentTest : public AdsTest {
   /// What is on the full screen: "rewarded", "video", "interstitial" or "".
   std::string fullScreen() {
     auto f = service().fullScreen();
-    return f ? adservice::kindName(f->kind) : "";
+    return f ? engine::meta::enumName(f->kind) : "";
   }
 };
 
@@ -221,7 +222,7 @@ TEST_F(AdAssignmentTest, AWholeSessionNeverStallsWhateverTheNetworkDoes) {
   };
   for (Case c : {Case{adservice::Mode::Offline, true, false}, Case{adservice::Mode::Slow, true, true},
                  Case{adservice::Mode::Fill, true, true}, Case{adservice::Mode::Fill, false, true}}) {
-    SCOPED_TRACE(::testing::Message() << adservice::modeName(c.mode) << (c.autoClose ? "" : ", never closed"));
+    SCOPED_TRACE(::testing::Message() << engine::meta::enumName(c.mode) << (c.autoClose ? "" : ", never closed"));
     fresh();
     events.clear();
     adservice::setMode(c.mode);

@@ -7,6 +7,7 @@
 #include "Ovaro/Audio/Audio.h"
 #include "Ovaro/Audio/AudioInitiator.h"
 #include "engine/core/Asset.h"
+#include "engine/meta/EnumNames.h"
 #include "tests/Ovaro/Audio/AudioTestSupport.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST_F(CatalogueTest, TheShippedCatalogueHasEveryCueAndALoopingMusicClip) {
   ASSERT_NE(catalogue, nullptr);
   for (AudioList key : {AudioList::Btn, AudioList::Left, AudioList::Up, AudioList::Down, AudioList::Right,
                         AudioList::Miss, AudioList::Victory}) {
-    SCOPED_TRACE(Ovaro::nameOf(key));
+    SCOPED_TRACE(engine::meta::enumName(key));
     auto entry = std::find_if(catalogue->audioList.begin(), catalogue->audioList.end(),
                               [key](const Ovaro::AudioInfo& i) { return i.key == key; });
     ASSERT_NE(entry, catalogue->audioList.end());

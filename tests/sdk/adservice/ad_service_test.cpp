@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "engine/meta/EnumNames.h"
 #include "engine/time/Clock.h"
 #include "tests/sdk/adservice/AdWorld.h"
 
@@ -36,7 +37,7 @@ TEST_F(AdServiceTest, FillTimeFollowsTheMode) {
     double earliest;  // -1: never
   };
   for (Case c : {Case{Mode::Fill, 1.0}, Case{Mode::Slow, 20.0}, Case{Mode::Offline, -1}}) {
-    SCOPED_TRACE(adservice::modeName(c.mode));
+    SCOPED_TRACE(engine::meta::enumName(c.mode));
     adservice::setMode(c.mode);
     double start = world->time().realTime;
     bool filled = false;
@@ -187,7 +188,7 @@ TEST_F(AdServiceTest, BannersAreOnScreenWhileLoadedAndVisible) {
 }
 
 TEST_F(AdServiceTest, ModeNamesRoundTrip) {
-  for (Mode m : {Mode::Fill, Mode::Slow, Mode::Offline}) EXPECT_EQ(adservice::parseMode(adservice::modeName(m)), m);
+  for (Mode m : {Mode::Fill, Mode::Slow, Mode::Offline}) EXPECT_EQ(adservice::parseMode(engine::meta::enumName(m)), m);
   EXPECT_FALSE(adservice::parseMode("sometimes"));
 }
 
