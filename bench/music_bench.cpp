@@ -120,8 +120,20 @@ void BM_DecodeThreeMinutesMp3Bare(benchmark::State& state) {
 }  // namespace
 
 // The figures and their baselines by the suites' convention (BM_X/figure beside BM_X/baseline).
-BENCHMARK(BM_DecodeThreeMinutesOgg)->Name("BM_DecodeThreeMinutesOgg/figure")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodeThreeMinutesOggBare)->Name("BM_DecodeThreeMinutesOgg/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodeThreeMinutesMp3)->Name("BM_DecodeThreeMinutesMp3/figure")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodeThreeMinutesMp3Bare)->Name("BM_DecodeThreeMinutesMp3/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeThreeMinutesOgg)
+    ->Name("BM_DecodeThreeMinutesOgg/figure")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DecodeThreeMinutesOggBare)
+    ->Name("BM_DecodeThreeMinutesOgg/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DecodeThreeMinutesMp3)
+    ->Name("BM_DecodeThreeMinutesMp3/figure")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DecodeThreeMinutesMp3Bare)
+    ->Name("BM_DecodeThreeMinutesMp3/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -110,7 +110,8 @@ std::vector<uint8_t> encodeMp3(std::span<const float> samples, int channels, int
   // The header frame, rewritten now that the stream's length, delay and padding are known.
   std::vector<uint8_t> tag(8192);
   const size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());
-  if (tagSize > 0 && tagSize <= out.size()) std::copy(tag.begin(), tag.begin() + static_cast<long>(tagSize), out.begin());
+  if (tagSize > 0 && tagSize <= out.size())
+    std::copy(tag.begin(), tag.begin() + static_cast<long>(tagSize), out.begin());
   lame_close(lame);
   return out;
 }

@@ -93,6 +93,28 @@ class VorbisStream final : public Stream {
       }
     }
     open_ = true;
+    try {
+      describe();
+    } catch (...) {
+      ov_clear(&file_);  // a constructor that throws runs no destructor
+      throw;
+    }
+  }
+  ~VorbisStream() override {
+    if (open_) ov_clear(&file_);
+  }
+  VorbisStream(const VorbisStream&) = delete;
+  VorbisStream& operator=(const VorbisStream&) = delete;
+
+  [[nodiscard]] int channels() const override { return channels_; }
+  [[nodiscard]] int rate() const override { return rate_; }
+  [[nodiscard]] int64_t frames() const override { return frames_; }
+  bool seek(int64_t frame) override { return ov_pcm_seek(&file_, frame) == 0; }
+
+  size_t read(float* out, size_t maxFrames) override;
+
+ private:
+  void describe() {
     const vorbis_info* info = ov_info(&file_, -1);
     if (!info) throw AudioDecodeError("its Vorbis headers are damaged");
     channels_ = info->channels;
@@ -106,47 +128,36 @@ class VorbisStream final : public Stream {
     const ogg_int64_t total = ov_pcm_total(&file_, -1);
     frames_ = total >= 0 ? total : -1;
   }
-  ~VorbisStream() override {
-    if (open_) ov_clear(&file_);
-  }
-  VorbisStream(const VorbisStream&) = delete;
-  VorbisStream& operator=(const VorbisStream&) = delete;
 
-  [[nodiscard]] int channels() const override { return channels_; }
-  [[nodiscard]] int rate() const override { return rate_; }
-  [[nodiscard]] int64_t frames() const override { return frames_; }
-  bool seek(int64_t frame) override { return ov_pcm_seek(&file_, frame) == 0; }
-
-  size_t read(float* out, size_t maxFrames) override {
-    for (int holes = 0; holes < 64; ++holes) {
-      float** pcm = nullptr;
-      int link = 0;
-      const long n = ov_read_float(&file_, &pcm, static_cast<int>(std::min(maxFrames, kReadFrames)), &link);
-      if (n == OV_HOLE) continue;  // a gap in the pages: play on after it
-      if (n <= 0) return 0;
-      const auto frames = static_cast<size_t>(n);
-      if (channels_ == 1) {
-        std::memcpy(out, pcm[0], frames * sizeof(float));
-      } else {
-        const float* l = pcm[0];
-        const float* r = pcm[1];
-        for (size_t i = 0; i < frames; ++i) {
-          out[2 * i] = l[i];
-          out[2 * i + 1] = r[i];
-        }
-      }
-      return frames;
-    }
-    return 0;
-  }
-
- private:
   Memory mem_;
   OggVorbis_File file_{};
   bool open_ = false;
   int channels_ = 0, rate_ = 0;
   int64_t frames_ = -1;
 };
+
+size_t VorbisStream::read(float* out, size_t maxFrames) {
+  for (int holes = 0; holes < 64; ++holes) {
+    float** pcm = nullptr;
+    int link = 0;
+    const long n = ov_read_float(&file_, &pcm, static_cast<int>(std::min(maxFrames, kReadFrames)), &link);
+    if (n == OV_HOLE) continue;  // a gap in the pages: play on after it
+    if (n <= 0) return 0;
+    const auto frames = static_cast<size_t>(n);
+    if (channels_ == 1) {
+      std::memcpy(out, pcm[0], frames * sizeof(float));
+    } else {
+      const float* l = pcm[0];
+      const float* r = pcm[1];
+      for (size_t i = 0; i < frames; ++i) {
+        out[2 * i] = l[i];
+        out[2 * i + 1] = r[i];
+      }
+    }
+    return frames;
+  }
+  return 0;
+}
 
 // ---- MP3 -----------------------------------------------------------------------------------------
 
@@ -164,7 +175,8 @@ class Mp3Stream final : public Stream {
     initMpg123();
     mem_ = {bytes.data(), bytes.size(), 0};
     int err = 0;
-    h_ = mpg123_new(nullptr, &err);
+    handle_.reset(mpg123_new(nullptr, &err));
+    h_ = handle_.get();
     if (!h_) throw AudioDecodeError("the MP3 decoder could not start");
     // Quiet: the library would otherwise print its complaints about players' files on stderr.
     mpg123_param(h_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0);
@@ -202,12 +214,7 @@ class Mp3Stream final : public Stream {
       frames_ = length >= 0 ? static_cast<int64_t>(length) : -1;
     }
   }
-  ~Mp3Stream() override {
-    if (h_) {
-      mpg123_close(h_);
-      mpg123_delete(h_);
-    }
-  }
+  ~Mp3Stream() override = default;
   Mp3Stream(const Mp3Stream&) = delete;
   Mp3Stream& operator=(const Mp3Stream&) = delete;
 
@@ -229,7 +236,14 @@ class Mp3Stream final : public Stream {
   }
 
  private:
+  struct Close {
+    void operator()(mpg123_handle* h) const {
+      mpg123_close(h);
+      mpg123_delete(h);
+    }
+  };
   Memory mem_;
+  std::unique_ptr<mpg123_handle, Close> handle_;  // released even when the constructor throws
   mpg123_handle* h_ = nullptr;
   int channels_ = 0, rate_ = 0;
   int64_t frames_ = -1;
@@ -471,8 +485,7 @@ WavData decodeAudio(std::span<const uint8_t> bytes, const DecodeOptions& options
       }
       if (options.maxSeconds > 0 && static_cast<double>(wav.frames()) > options.maxSeconds * wav.sampleRate)
         throw AudioDecodeError("it is longer than " + duration(options.maxSeconds) + ", the longest music played");
-      return options.sampleRate > 0 ? resampleAudio(std::move(wav), options.sampleRate, options.threads)
-                                    : wav;
+      return options.sampleRate > 0 ? resampleAudio(std::move(wav), options.sampleRate, options.threads) : wav;
     }
     case AudioFormat::Unknown:
       break;
@@ -497,6 +510,7 @@ WavData resampleAudio(WavData audio, int sampleRate, int threads) {
   auto run = [&](size_t k) {
     const size_t a = outFrames * k / static_cast<size_t>(n), b = outFrames * (k + 1) / static_cast<size_t>(n);
     rs.run(audio.samples.data(), 0, audio.frames(), audio.channels, a, b - a, out.samples.data() + a * ch);
+    keepInRange(out.samples.data() + a * ch, (b - a) * ch);  // the filter rings past full scale at sharp edges
   };
   std::vector<std::thread> workers;
   for (int k = 1; k < n; ++k) workers.emplace_back(run, static_cast<size_t>(k));

@@ -24,8 +24,8 @@ enum class AudioFormat { Unknown, Wav, OggVorbis, Mp3 };
 inline constexpr double kMaxMusicSeconds = 15 * 60;
 
 struct DecodeOptions {
-  int sampleRate = 0;                   // the rate of the result; 0 keeps the file's own
-  int threads = 0;                      // parts decoded at once; 0 picks from the machine (1 in the browser)
+  int sampleRate = 0;                    // the rate of the result; 0 keeps the file's own
+  int threads = 0;                       // parts decoded at once; 0 picks from the machine (1 in the browser)
   double maxSeconds = kMaxMusicSeconds;  // longer files are refused
 };
 
@@ -37,8 +37,7 @@ WavData decodeOggVorbis(std::span<const uint8_t> bytes, const DecodeOptions& opt
 WavData decodeMp3(std::span<const uint8_t> bytes, const DecodeOptions& options = {});
 /// Whichever of WAV, OGG Vorbis and MP3 sniffAudio finds; throws AudioDecodeError (a WAV file's
 /// WavError included) for anything else or anything damaged past use.
-WavData decodeAudio(std::span<const uint8_t> bytes, const DecodeOptions& options = {},
-                    std::string_view fileName = {});
+WavData decodeAudio(std::span<const uint8_t> bytes, const DecodeOptions& options = {}, std::string_view fileName = {});
 
 /// `audio` at `sampleRate` (unchanged when it already is).
 WavData resampleAudio(WavData audio, int sampleRate, int threads = 0);

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kBeta = 7.0;      // Kaiser window: about 70 dB of stopband
+constexpr double kBeta = 7.0;       // Kaiser window: about 70 dB of stopband
 constexpr double kPassband = 0.95;  // of the lower Nyquist limit: room for the short filter's slope
 
 // The zeroth-order modified Bessel function, by its series (converges fast for the window's range).
@@ -24,8 +24,8 @@ double bessel0(double x) {
 }
 
 template <int Channels>
-void runFrames(const float* window, size_t windowStart, size_t windowFrames, size_t firstOut, size_t count,
-               float* out, uint64_t num, uint64_t den, int phases, int half, int width, const float* taps) {
+void runFrames(const float* window, size_t windowStart, size_t windowFrames, size_t firstOut, size_t count, float* out,
+               uint64_t num, uint64_t den, int phases, int half, int width, const float* taps) {
   // The source position of output j is j * num / den: stepped, not divided, from one output to the next.
   const uint64_t at = static_cast<uint64_t>(firstOut) * num;
   uint64_t base = at / den, frac = at % den;

@@ -35,8 +35,8 @@ class Resampler {
   int in_, out_;
   uint64_t step_num_ = 0, step_den_ = 0;  // source position of output j: j * num / den (reduced)
   int phases_ = 1;
-  int half_ = 8;   // taps on each side of the position
-  int width_ = 16;  // taps per phase: 2 * half_
+  int half_ = 8;             // taps on each side of the position
+  int width_ = 16;           // taps per phase: 2 * half_
   std::vector<float> taps_;  // phases_ rows of width_ taps
 };
 

@@ -80,7 +80,8 @@ TEST_P(MusicDecode, PartsDecodedAtOnceEqualOnePart) {
     const engine::WavData three = engine::decodeAudio(bytes, {.sampleRate = rate, .threads = 3});
     ASSERT_EQ(one.samples.size(), three.samples.size()) << "rate " << rate;
     double worst = 0;
-    for (size_t i = 0; i < one.samples.size(); ++i) worst = std::max(worst, double{std::abs(one.samples[i] - three.samples[i])});
+    for (size_t i = 0; i < one.samples.size(); ++i)
+      worst = std::max(worst, double{std::abs(one.samples[i] - three.samples[i])});
     EXPECT_LT(worst, 1e-6) << "rate " << rate;
   }
 }
@@ -158,6 +159,12 @@ TEST(Resampler, KeepsLengthAndToneAndFiltersWhatTheLowerRateCannotHold) {
   double peak = 0;
   for (size_t i = 1000; i + 1000 < down.frames(); ++i) peak = std::max(peak, double{std::abs(down.samples[i])});
   EXPECT_LT(peak, 0.25 * 0.01);  // 40 dB down
+
+  // The filter rings past full scale at a square wave's edges: what it gives is kept in range.
+  std::vector<int16_t> square(22050);
+  for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 50) % 2 ? 32767 : -32768;
+  const engine::WavData loud = engine::decodeAudio(engine::encodeWav16(square, 1, 22050), {.sampleRate = 48000});
+  for (float s : loud.samples) ASSERT_LE(std::abs(s), 1.0f);
 }
 
 // Music in the assets folder loads at the mixer's rate; a damaged file's error names it.
@@ -165,7 +172,8 @@ TEST(MusicClips, LoadFromAssetsAndFilesNamingTheBadOne) {
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "music_clips";
   std::filesystem::create_directories(dir / "music");
   const auto ogg = tools::encodeOggVorbis(tones(2, 44100, 1.0), 2, 44100);
-  std::ofstream(dir / "music/tune.ogg", std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+  std::ofstream(dir / "music/tune.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
   std::ofstream(dir / "music/broken.mp3", std::ios::binary) << "not music at all";
   const std::filesystem::path before = engine::Assets::root();
   engine::Assets::setRoot(dir);
