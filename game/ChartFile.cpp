@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -67,10 +69,16 @@ struct Reader {
 
   double number(std::string_view text, const std::string& field) const {
     if (text.empty()) fail(field, "a number is missing");
-    double v = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc{} || ptr != end || !std::isfinite(v)) fail(field, fmt::format("\"{}\" is not a number", text));
+    // strtod, not from_chars: the browser build's standard library has no floating-point from_chars.
+    // strtod also reads forms the format does not have (leading blanks or "+", hexadecimal): refused.
+    const auto bad = [&] { fail(field, fmt::format("\"{}\" is not a number", text)); };
+    const auto first = static_cast<unsigned char>(text.front());
+    if (first == '+' || std::isspace(first) || text.find_first_of("xX") != std::string_view::npos) bad();
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size() || !std::isfinite(v)) bad();
     return v;
   }
 

@@ -13,10 +13,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Transcript.h"
 #include "engine/core/Transform.h"
 #include "engine/meta/Json.h"
 #include "engine/physics2d/DebugLines.h"
+#include "game/MusicClockTamble.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
 #include "game/ProgressTamble.h"
@@ -179,15 +181,20 @@ engine::Routine GameControllerTamble::initNotes(int maxNote, float timeNextNote,
   NotesPass(0);
   NotesMiss(0);
   const int k = week;
+  // Each note's spawn moment is exact on the play clock (the first now, the rest a whole interval
+  // on), though the frame that makes it comes a little later: the note is placed where it stands by
+  // then, so every note reaches its check point on the beat, whatever the frame rate.
+  const double first = MusicClockTamble::current().now();
+  const double interval = engine::RoutineScheduler::authoredSeconds(timeNextNote);
   // Counts passed notes, not spawned ones: missed notes are replaced. A spawner of an earlier week,
   // or of a week that has ended, stops at its next resume.
-  while (notesPass < maxNote && gameState == GameState::PLAYING && k == week) {
-    spawnNote(durationNote);
+  for (int n = 0; notesPass < maxNote && gameState == GameState::PLAYING && k == week; ++n) {
+    spawnNote(durationNote, first + n * interval);
     co_await engine::wait::seconds(timeNextNote);
   }
 }
 
-void GameControllerTamble::spawnNote(float durationNote) {
+void GameControllerTamble::spawnNote(float durationNote, double spawnTime) {
   if (listNotes.empty()) throw std::logic_error("GameControllerTamble: listNotes holds no note template");
   int i = engine::Random::range(0, static_cast<int>(listNotes.size()));
   const std::shared_ptr<engine::Template>& t = listNotes[static_cast<size_t>(i)];
@@ -202,10 +209,11 @@ void GameControllerTamble::spawnNote(float durationNote) {
   n->duration = durationNote;
   engine::Vector3 check = checkPoint(n->typeNote)->transform().position();
   n->position = {check.x, noteParent->position().y, 0};
+  n->spawnTime = spawnTime;
   ++record().notesSpawned;
-  // The note first moves in the next frame, at a steady speed: it stands on its check point this long
-  // after now.
-  const double hitAt = engine::World::current().time().realTime + riseToCheck(durationNote);
+  // When it stands on its check point, on the transcript's clock (real time, while play runs on).
+  const MusicClockTamble& clock = MusicClockTamble::current();
+  const double hitAt = engine::World::current().time().realTime + (spawnTime + riseToCheck(durationNote) - clock.now());
   gameEvent("spawn", {{"lane", static_cast<int>(n->typeNote)}, {"hitAt", std::round(hitAt * 1000.0) / 1000.0}});
 }
 
@@ -379,8 +387,24 @@ int GameControllerTamble::RaycastNote(engine::Vector3 position) {
   return cast(y2) ? 2 : 0;
 }
 
+int GameControllerTamble::RaycastNoteAt(engine::Vector3 position, double t) {
+  // The rays meet the notes where they stood at `t`, not where the last frame left them; each goes
+  // back to its frame's place afterwards.
+  std::vector<std::pair<NoteTamble*, engine::Vector3>> placed;
+  for (engine::Transform* child : noteParent->children()) {
+    engine::SceneObject& o = child->sceneObject();
+    auto* n = o.get<NoteTamble>();
+    if (!n || o.destroyPending()) continue;
+    placed.emplace_back(n, n->transform().position());
+    n->transform().setPosition(n->positionAt(t));
+  }
+  const int r = RaycastNote(position);
+  for (const auto& [n, p] : placed) n->transform().setPosition(p);
+  return r;
+}
+
 void GameControllerTamble::RaycastLane(TypeNote lane) {
-  const int r = RaycastNote(checkPoint(lane)->transform().position());
+  const int r = RaycastNoteAt(checkPoint(lane)->transform().position(), MusicClockTamble::current().atInput());
   if (r < 1) return;
   auto* note = hit.collider->getComponent<NoteTamble>();
   if (!note) {

@@ -93,6 +93,8 @@ class GameControllerTamble : public engine::Behaviour {
   /// 0: no note at `position`; 1: a note on the middle ray; 2: a note on the lower or upper ray.
   /// Leaves the last ray's result in `hit`.
   int RaycastNote(engine::Vector3 position);
+  /// The same three rays, cast against every live note where it stood at `t` seconds of play.
+  int RaycastNoteAt(engine::Vector3 position, double t);
   void RaycastLeft() { RaycastLane(TypeNote::Left); }
   void RaycastUp() { RaycastLane(TypeNote::Up); }
   void RaycastDown() { RaycastLane(TypeNote::Down); }
@@ -127,7 +129,7 @@ class GameControllerTamble : public engine::Behaviour {
   void showBaner();
 
   void RaycastLane(TypeNote lane);
-  void spawnNote(float durationNote);
+  void spawnNote(float durationNote, double spawnTime);
   void startMusic(const Week& w);
 
   void destroyNotes();

@@ -1,7 +1,6 @@
 #include "game/KeyBindingTamble.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cctype>
 
 #include "engine/codec/Describe.h"
@@ -33,15 +32,17 @@ void KeyBindingTamble::onWake() {
 }
 
 void KeyBindingTamble::onTick() {
-  const engine::Input& input = engine::World::current().input();
-  // A key bound to several buttons clicks the first of them that takes the click (the one shown),
-  // so one key can serve panels that never show together.
-  std::bitset<static_cast<size_t>(engine::Key::Count)> done;
-  for (size_t i = 0; i < keys_.size() && i < bindings.size(); ++i) {
-    engine::Key k = keys_[i];
-    if (k == engine::Key::None || done[static_cast<size_t>(k)] || !input.keyPressed(k)) continue;
-    engine::SceneObject* button = bindings[i].button.get();
-    if (button && engine::ui::EventSystem::current().click(*button)) done[static_cast<size_t>(k)] = true;
+  engine::Input& input = engine::World::current().input();
+  // Press by press, each at its own moment: two taps of a lane between two frames are two taps.
+  for (const engine::KeyPress& press : input.keyPresses()) {
+    engine::Input::MomentScope at(input, press.time);
+    // A key bound to several buttons clicks the first of them that takes the click (the one shown),
+    // so one key can serve panels that never show together.
+    for (size_t i = 0; i < keys_.size() && i < bindings.size(); ++i) {
+      if (keys_[i] != press.key) continue;
+      engine::SceneObject* button = bindings[i].button.get();
+      if (button && engine::ui::EventSystem::current().click(*button)) break;
+    }
   }
 }
 

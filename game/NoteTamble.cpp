@@ -3,18 +3,33 @@
 #include "engine/codec/Describe.h"
 #include "engine/core/Transform.h"
 #include "engine/physics2d/Collider2D.h"
-#include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"
+#include "game/MusicClockTamble.h"
 
 void NoteTamble::onStart() {
   transform().setPosition(position);
   changeValue = endValue - position.y;
+  startY_ = position.y;
+  started_ = true;
+  if (spawnTime < 0) spawnTime = MusicClockTamble::current().now();
+}
+
+engine::Vector3 NoteTamble::positionAt(double t) const {
+  // Before its start step the spawner's fields are all there is.
+  const float start = started_ ? startY_ : position.y;
+  const double from = spawnTime < 0 ? MusicClockTamble::current().now() : spawnTime;
+  engine::Vector3 p = position;
+  // Constant speed: the whole rise takes `duration` seconds of play.
+  if (duration <= 0)
+    p.y = endValue;
+  else
+    p.y = static_cast<float>(start + (endValue - start) * ((t - from) / duration));
+  return p;
 }
 
 void NoteTamble::onTick() {
   if (position.y < endValue) {
-    // Constant speed: the whole rise takes `duration` seconds of game time.
-    position.y += changeValue / (duration / engine::Time::deltaTime());
+    position = positionAt(MusicClockTamble::current().now());
     transform().setPosition(position);
     return;
   }
@@ -47,5 +62,6 @@ void NoteTamble::describe(engine::meta::TypeBuilder<NoteTamble>& t) {
       .field("duration", &NoteTamble::duration)
       .field("position", &NoteTamble::position)
       .field("changeValue", &NoteTamble::changeValue, engine::meta::kPrivate)
+      .field("spawnTime", &NoteTamble::spawnTime, engine::meta::kRuntime)
       .method("Pass", &NoteTamble::Pass);
 }

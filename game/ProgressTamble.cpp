@@ -13,8 +13,92 @@ void WeekBestTamble::describe(engine::meta::TypeBuilder<WeekBestTamble>& t) {
       .field("plays", &WeekBestTamble::plays);
 }
 
+namespace {
+ChartBestTamble fresh(const std::string& song, const std::string& difficulty) {
+  ChartBestTamble c;
+  c.song = song;
+  c.difficulty = difficulty;
+  return c;
+}
+}  // namespace
+
+void ChartBestTamble::describe(engine::meta::TypeBuilder<ChartBestTamble>& t) {
+  t.field("song", &ChartBestTamble::song)
+      .field("difficulty", &ChartBestTamble::difficulty)
+      .field("bestScore", &ChartBestTamble::bestScore)
+      .field("bestAccuracy", &ChartBestTamble::bestAccuracy)
+      .field("bestCombo", &ChartBestTamble::bestCombo)
+      .field("bestGrade", &ChartBestTamble::bestGrade)
+      .field("fullCombo", &ChartBestTamble::fullCombo)
+      .field("cleared", &ChartBestTamble::cleared)
+      .field("plays", &ChartBestTamble::plays);
+}
+
+void ChartPlayTamble::describe(engine::meta::TypeBuilder<ChartPlayTamble>& t) {
+  t.field("song", &ChartPlayTamble::song)
+      .field("difficulty", &ChartPlayTamble::difficulty)
+      .field("cleared", &ChartPlayTamble::cleared)
+      .field("score", &ChartPlayTamble::score)
+      .field("accuracy", &ChartPlayTamble::accuracy)
+      .field("bestCombo", &ChartPlayTamble::bestCombo)
+      .field("grade1", &ChartPlayTamble::grade1)
+      .field("grade2", &ChartPlayTamble::grade2)
+      .field("misses", &ChartPlayTamble::misses)
+      .field("grade", &ChartPlayTamble::grade)
+      .field("fullCombo", &ChartPlayTamble::fullCombo);
+}
+
 void ProgressTamble::describe(engine::meta::TypeBuilder<ProgressTamble>& t) {
-  t.field("furthestWeek", &ProgressTamble::furthestWeek).field("weeks", &ProgressTamble::weeks);
+  t.field("furthestWeek", &ProgressTamble::furthestWeek)
+      .field("weeks", &ProgressTamble::weeks)
+      .field("charts", &ProgressTamble::charts)
+      .field("recent", &ProgressTamble::recent)
+      .field("difficulty", &ProgressTamble::difficulty);
+}
+
+ChartBestTamble ProgressTamble::chartBest(const std::string& song, const std::string& difficulty) const {
+  for (const ChartBestTamble& c : charts)
+    if (c.song == song && c.difficulty == difficulty) return c;
+  return fresh(song, difficulty);
+}
+
+bool ProgressTamble::clearedAny(const std::string& song) const {
+  return std::any_of(charts.begin(), charts.end(),
+                     [&](const ChartBestTamble& c) { return c.song == song && c.cleared; });
+}
+
+ChartBestTamble& ProgressTamble::chartRow(const std::string& song, const std::string& difficulty) {
+  for (ChartBestTamble& c : charts)
+    if (c.song == song && c.difficulty == difficulty) return c;
+  return charts.emplace_back(fresh(song, difficulty));
+}
+
+void ProgressTamble::chartBegun(const std::string& song, const std::string& difficulty) {
+  ++chartRow(song, difficulty).plays;
+}
+
+bool ProgressTamble::chartEnded(const ChartPlayTamble& p) {
+  ChartBestTamble& b = chartRow(p.song, p.difficulty);
+  const bool newBest = p.score > b.bestScore;
+  b.bestScore = std::max(b.bestScore, p.score);
+  b.bestCombo = std::max(b.bestCombo, p.bestCombo);
+  b.fullCombo = b.fullCombo || p.fullCombo;
+  if (p.cleared) {
+    // The grade follows the best accuracy of a cleared play; a lost play grades nothing.
+    if (!b.cleared || p.accuracy > b.bestAccuracy) b.bestGrade = p.grade;
+    b.cleared = true;
+    b.bestAccuracy = std::max(b.bestAccuracy, p.accuracy);
+  }
+  recent.push_back(p);
+  if (recent.size() > kRecentPlays) recent.erase(recent.begin(), recent.end() - kRecentPlays);
+  bool saved = Save();
+  engine::Transcript::emit("progress", {{"song", p.song},
+                                        {"difficulty", p.difficulty},
+                                        {"cleared", p.cleared},
+                                        {"grade", p.grade},
+                                        {"newBest", newBest},
+                                        {"saved", saved}});
+  return newBest;
 }
 
 WeekBestTamble ProgressTamble::best(int week) const {

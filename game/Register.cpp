@@ -43,6 +43,8 @@ void registerTypes() {
   registerType<MenuKeysTamble>("MenuKeysTamble");
   registerType<PauseMenuTamble>("PauseMenuTamble");
   registerType<WeekBestTamble>("WeekBestTamble");
+  registerType<ChartBestTamble>("ChartBestTamble");
+  registerType<ChartPlayTamble>("ChartPlayTamble");
   registerType<ProgressTamble>("ProgressTamble");
   registerType<SettingsPanelTamble>("SettingsPanelTamble");
   registerType<ToggleLook>("ToggleLook");

@@ -13,7 +13,6 @@ EM_JS(int, tamble_js_vibrate, (const int* pattern, int count, int repeatFrom), {
 EM_JS(void, tamble_js_share, (const char* text, const char* subject),
       { Module.tamble.share(UTF8ToString(text), UTF8ToString(subject)); });
 EM_JS(int, tamble_js_open_tab, (const char* url), { return Module.tamble.openTab(UTF8ToString(url)) ? 1 : 0; });
-EM_JS(void, tamble_js_persist, (), { Module.tamble.persist(); });
 
 namespace web {
 
@@ -61,25 +60,5 @@ void BrowserHost::vibrate(const android::VibrationRequest& r) {
 }
 
 bool TabUrlOpener::open(const std::string& url) { return tamble_js_open_tab(url.c_str()) != 0; }
-
-std::error_code PersistingFileSystem::rename(const std::string& from, const std::string& to) {
-  std::error_code ec = FileSystem::rename(from, to);
-  if (!ec) persistSaves();
-  return ec;
-}
-
-std::error_code PersistingFileSystem::remove(const std::string& path) {
-  std::error_code ec = FileSystem::remove(path);
-  if (!ec) persistSaves();
-  return ec;
-}
-
-std::error_code PersistingFileSystem::flushDirectory(const std::string& dir) {
-  std::error_code ec = FileSystem::flushDirectory(dir);
-  if (!ec) persistSaves();
-  return ec;
-}
-
-void persistSaves() { tamble_js_persist(); }
 
 }  // namespace web

@@ -1,11 +1,10 @@
 #pragma once
 // The browser's own services behind the interfaces the rest of the game already uses: the phone's
-// vibrator and share sheet (as the simulated Android bridge's host), the URL opener, and a save file
-// system that hands every finished save to the browser's persistent storage.
+// vibrator and share sheet (as the simulated Android bridge's host) and the URL opener. The saves reach
+// the browser's storage from the page's side (web/page.js), which follows the data folder's files.
 #include <functional>
 #include <string>
 
-#include "Ovaro/File/FileSystem.h"
 #include "backends/sdl/DeviceHost.h"
 #include "engine/app/Application.h"
 #include "sdk/android/Bridge.h"
@@ -38,19 +37,5 @@ class TabUrlOpener final : public engine::UrlOpener {
  public:
   bool open(const std::string& url) override;
 };
-
-/// The real file system, and after each change that finishes a save (the rename that puts the new
-/// file in place, a removal) the data folder is written to IndexedDB. Each file is one IndexedDB
-/// value, so what survives a killed tab is the old file or the new one, never a mix.
-class PersistingFileSystem final : public Ovaro::FileSystem {
- public:
-  std::error_code rename(const std::string& from, const std::string& to) override;
-  std::error_code remove(const std::string& path) override;
-  std::error_code flushDirectory(const std::string& dir) override;
-};
-
-/// Mounts nothing itself (the page mounts the data folder before the game starts); asks the page to
-/// write the data folder to IndexedDB, coalescing requests made while a write is under way.
-void persistSaves();
 
 }  // namespace web

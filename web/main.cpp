@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "Ovaro/File/FileSystem.h"
 #include "app/PolicyAutoplay.h"
 #include "backends/headless/Headless.h"
 #include "backends/sdl/AdOverlay.h"
@@ -177,7 +176,6 @@ int main(int argc, char** argv) {
   engine::Application::setPersistentDataPath("/data");
   engine::Application::setPlatform("web");
   engine::Application::setUrlOpener(std::make_shared<web::TabUrlOpener>());
-  Ovaro::FileSystem::install(std::make_shared<web::PersistingFileSystem>());
   // The transcript goes to the page's console, one JSON line per event, as --events prints it.
   engine::Transcript::setSink([](const engine::Json& line) { std::puts(line.dump().c_str()); });
 

@@ -154,6 +154,8 @@ void ScriptPlayer::apply(const ScriptAction& a) {
   using K = ScriptAction::Kind;
   switch (a.kind) {
     case K::Click: {
+      // The click happens at the script's moment, not at the frame that noticed it.
+      engine::Input::MomentScope at(world_.input(), a.at);
       engine::SceneObject* found = nullptr;
       world_.forEachLoaded([&](engine::SceneObject& o) {
         if (!found && o.activeInScene() && o.name() == a.target) found = &o;
@@ -164,18 +166,18 @@ void ScriptPlayer::apply(const ScriptAction& a) {
       break;
     }
     case K::Key:
-      world_.input().queue(engine::KeyEvent{a.key, true});
-      world_.input().queue(engine::KeyEvent{a.key, false});
+      world_.input().queue(engine::KeyEvent{a.key, true, a.at});
+      world_.input().queue(engine::KeyEvent{a.key, false, a.at});
       break;
     case K::Press:
-      world_.input().queue(engine::KeyEvent{a.key, true});
+      world_.input().queue(engine::KeyEvent{a.key, true, a.at});
       break;
     case K::Release:
-      world_.input().queue(engine::KeyEvent{a.key, false});
+      world_.input().queue(engine::KeyEvent{a.key, false, a.at});
       break;
     case K::Pointer:
-      world_.input().queue(engine::PointerEvent{engine::PointerEvent::Kind::Press, a.position, 0});
-      world_.input().queue(engine::PointerEvent{engine::PointerEvent::Kind::Release, a.position, 0});
+      world_.input().queue(engine::PointerEvent{engine::PointerEvent::Kind::Press, a.position, 0, a.at});
+      world_.input().queue(engine::PointerEvent{engine::PointerEvent::Kind::Release, a.position, 0, a.at});
       break;
     case K::Pause:
       world_.sendPause(true);

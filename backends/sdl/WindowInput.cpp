@@ -1,7 +1,10 @@
 #include "backends/sdl/WindowInput.h"
 
+#include <algorithm>
+
 #include "backends/sdl/AdOverlay.h"
 #include "engine/core/World.h"
+#include "engine/time/Clock.h"
 
 namespace backends::sdl {
 
@@ -60,15 +63,25 @@ int WindowInput::fingerSlot(SDL_FingerID finger, bool claim) {
   return -1;  // more fingers than the engine follows: this one is ignored
 }
 
-void WindowInput::pointer(PK kind, engine::Vector2 at, int id) {
-  engine::PointerEvent e{kind, at, id};
+WindowInput::WindowInput(engine::World& world, AdOverlay* ads)
+    : world_(world), ads_(ads), ticksAtStart_(SDL_GetTicks()), clockAtStart_(world.clock().now()) {}
+
+double WindowInput::momentOf(const SDL_Event& e) const {
+  // Unsigned difference: the 32-bit tick count wraps after 49 days.
+  const Uint32 since = e.common.timestamp - ticksAtStart_;
+  // Both readings are whole milliseconds, so the stamp can lie up to 1 ms ahead of the clock.
+  return std::min(clockAtStart_ + since / 1000.0, world_.clock().now());
+}
+
+void WindowInput::pointer(PK kind, engine::Vector2 at, int id, double time) {
+  engine::PointerEvent e{kind, at, id, time};
   const auto slot = static_cast<size_t>(id);
   if (ads_ && ads_->pointer(e, view_.viewport())) {
     // A press the game saw before the ad came up still needs its release, away from every button so
     // that it clicks nothing.
     if (kind == PK::Release && gameHolds_[slot]) {
       gameHolds_[slot] = false;
-      world_.input().queue(engine::PointerEvent{PK::Release, {-1e6f, -1e6f}, id});
+      world_.input().queue(engine::PointerEvent{PK::Release, {-1e6f, -1e6f}, id, time});
     }
     return;
   }
@@ -120,11 +133,12 @@ WindowInput::Action WindowInput::handle(const SDL_Event& e) {
       // Touches arrive as finger events of their own; SDL's mouse copies of them are dropped.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return Action::None;
       pointer(e.type == SDL_MOUSEBUTTONDOWN ? PK::Press : PK::Release,
-              view_.fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), 0);
+              view_.fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), 0, momentOf(e));
       return Action::None;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return Action::None;
-      pointer(PK::Move, view_.fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), 0);
+      pointer(PK::Move, view_.fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), 0,
+              momentOf(e));
       return Action::None;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -132,7 +146,7 @@ WindowInput::Action WindowInput::handle(const SDL_Event& e) {
       int slot = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (slot < 0) return Action::None;
       PK kind = e.type == SDL_FINGERDOWN ? PK::Press : e.type == SDL_FINGERUP ? PK::Release : PK::Move;
-      pointer(kind, view_.fromTouch(e.tfinger.x, e.tfinger.y), slot + 1);
+      pointer(kind, view_.fromTouch(e.tfinger.x, e.tfinger.y), slot + 1, momentOf(e));
       if (e.type == SDL_FINGERUP) fingerUsed_[static_cast<size_t>(slot)] = false;
       return Action::None;
     }
@@ -141,7 +155,7 @@ WindowInput::Action WindowInput::handle(const SDL_Event& e) {
       if (e.key.repeat) return Action::None;  // a held key is one press
       Key k = keyFor(e.key.keysym.scancode);
       if (k == Key::None) return Action::None;
-      engine::KeyEvent ke{k, e.type == SDL_KEYDOWN};
+      engine::KeyEvent ke{k, e.type == SDL_KEYDOWN, momentOf(e)};
       // Releases always pass: a key held when an ad came up must not stay down for the game.
       if (ke.down && ads_ && ads_->key(ke)) return Action::None;
       world_.input().queue(ke);

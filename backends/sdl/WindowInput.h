@@ -28,7 +28,7 @@ class WindowInput {
   enum class Action { None, Quit, Paused, Resumed, Resized, ToggleDebugLines };
   static constexpr int kMaxFingers = 10;
 
-  WindowInput(engine::World& world, AdOverlay* ads) : world_(world), ads_(ads) {}
+  WindowInput(engine::World& world, AdOverlay* ads);
   void setView(const View& view) { view_ = view; }
   [[nodiscard]] const View& view() const { return view_; }
   [[nodiscard]] bool paused() const { return paused_; }
@@ -36,17 +36,23 @@ class WindowInput {
   /// Queues what `e` means into the world's input and tells the window loop what it has to do itself.
   /// Focus and minimising are only noted: see settle().
   Action handle(const SDL_Event& e);
+  /// The moment SDL stamped on `e`, on the world's clock.
+  [[nodiscard]] double momentOf(const SDL_Event& e) const;
+
   /// After a batch of events: sends the application's pause or resume if the window went to the
   /// background or came back (Paused, Resumed), else None. A focus that flickers within one batch
   /// (as window managers do while mapping a window) is no pause.
   Action settle();
 
  private:
-  void pointer(engine::PointerEvent::Kind kind, engine::Vector2 at, int id);
+  void pointer(engine::PointerEvent::Kind kind, engine::Vector2 at, int id, double time);
   int fingerSlot(SDL_FingerID finger, bool claim);
 
   engine::World& world_;
   AdOverlay* ads_;
+  // SDL's tick count and the world's clock read together: event stamps are ticks.
+  Uint32 ticksAtStart_ = 0;
+  double clockAtStart_ = 0;
   View view_;
   std::array<SDL_FingerID, kMaxFingers> fingers_{};
   std::bitset<kMaxFingers> fingerUsed_;

@@ -11,7 +11,9 @@ void Input::queue(KeyEvent e) {
   queuedKeys_.push_back(e);
 }
 
-void Input::beginFrame() {
+void Input::beginFrame(double now) {
+  frameTime_ = now;
+  framePresses_.clear();
   {
     std::lock_guard lock(mutex_);
     frameEvents_.swap(queuedPointer_);
@@ -29,13 +31,18 @@ void Input::beginFrame() {
     pointerDown_ = false;
     return;
   }
-  for (const KeyEvent& k : frameKeys_) {
+  for (KeyEvent& k : frameKeys_) {
+    if (k.time < 0) k.time = now;
     auto i = static_cast<size_t>(k.key);
-    if (k.down && !down_[i]) pressed_[i] = true;
+    if (k.down && !down_[i]) {
+      pressed_[i] = true;
+      framePresses_.push_back({k.key, k.time});
+    }
     if (!k.down && down_[i]) released_[i] = true;
     down_[i] = k.down;
   }
-  for (const PointerEvent& p : frameEvents_) {
+  for (PointerEvent& p : frameEvents_) {
+    if (p.time < 0) p.time = now;
     pointer_ = p.position;
     if (p.kind == PointerEvent::Kind::Press) pointerDown_ = true;
     if (p.kind == PointerEvent::Kind::Release) pointerDown_ = false;

@@ -647,7 +647,7 @@ void World::frame() {
   time_.deltaTime = frameDelta;
 
   // 3. Input.
-  input_.beginFrame();
+  input_.beginFrame(time_.realTime);
   runHooks(Stage::Input);
 
   // 4. Start steps.

@@ -150,7 +150,7 @@ void EventSystem::release(PointerEventData& e, PointerState& s, SceneObject* hit
 }
 
 void EventSystem::processInput() {
-  const Input& in = world_.input();
+  Input& in = world_.input();
   if (in.blocked()) {
     // A press begun before the block must not become a click after it.
     for (PointerState& s : pointers_) {
@@ -170,14 +170,18 @@ void EventSystem::processInput() {
     e.current = Ref<SceneObject>(hitObject);
     if (ev.kind == PointerEvent::Kind::Press) {
       if (s.down) continue;  // a second press without a release: keep the first
+      Input::MomentScope at(in, ev.time);
       s.down = true;
       s.pointer = ev.pointer;
       s.pressPosition = ev.position;
+      s.pressTime = ev.time;
       e.pressPosition = ev.position;
       press(e, hitObject);
       s.pressed = e.pressed;
     } else {
       if (!s.down) continue;
+      // A tap is timed by its press: a click, made at the release, happened when the finger came down.
+      Input::MomentScope at(in, s.pressTime);
       s.down = false;
       e.pressPosition = s.pressPosition;
       e.pressed = s.pressed;
@@ -186,6 +190,7 @@ void EventSystem::processInput() {
   }
   for (const KeyEvent& k : in.keyEvents()) {
     if (!k.down) continue;
+    Input::MomentScope at(in, k.time);
     for (const auto& [key, name] : keys_)
       if (key == k.key) {
         if (name.empty())

@@ -66,6 +66,7 @@ class EventSystem : public Service {
     int pointer = 0;
     bool down = false;
     Vector2 pressPosition;
+    double pressTime = 0;
     Ref<SceneObject> pressed;
   };
   void processInput();

@@ -122,6 +122,16 @@ def counter_ratio(name_a, name_b, key, unit):
     return f
 
 
+def slowest_vs(prefix, base, base_text):
+    """The slowest of the runs named PREFIX/..., in seconds, against a fixed time."""
+    def f(r):
+        times = [t for n, t in r.times.items() if n.startswith(prefix + "/")]
+        if not times:
+            return None
+        return fmt_time(max(times)), base_text, max(times) / base
+    return f
+
+
 def proc_vs(key, base, unit, base_text):
     def f(r):
         v = r.proc(key)
@@ -184,6 +194,8 @@ GOALS = [
      time_vs("BM_DecodeThreeMinutesOgg/figure", 1e-3, "1 ms"), "<=", 150),
     ("a 3-minute MP3 song decoded for the mixer (44.1 to 48 kHz)", "ms",
      time_vs("BM_DecodeThreeMinutesMp3/figure", 1e-3, "1 ms"), "<=", 150),
+    ("a week's song ready at load (chart read, track rendered), the slowest week", "x 200 ms",
+     slowest_vs("BM_WeekSongReady/figure", 0.2, "200 ms"), "<=", 1),
     ("autoplay bot per frame, 1,000 notes on screen vs 100 (linear: 10)", "time ratio",
      time_ratio("BM_AutoplayBotFrame/1000", "BM_AutoplayBotFrame/100"), "<=", 15),
 ]

@@ -61,6 +61,8 @@ function decodePng(buf) {
 }
 
 let server, url, browser, context, page;
+// A phone: portrait, touch, a high-density screen.
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const transcript = [];  // the game's JSON lines from the console, with the page load they came from
 const problems = [];    // page errors and aborts
 let load = 0;
@@ -114,8 +116,7 @@ before(async () => {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
-  // A phone: portrait, touch, a high-density screen.
-  context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  context = await browser.newContext(phone);
   await context.addInitScript(() => {
     window.__vibrations = [];
     const real = navigator.vibrate ? navigator.vibrate.bind(navigator) : null;
@@ -205,7 +206,7 @@ test('a player on a phone accepts the policy, passes notes by touch, and finds t
   });
   await waitFor('the pause', seen('pause'));
   await waitFor('the saved policy record', seen('save', (e) => e.file === '(Loader+Data).ea'));
-  await waitFor('the write to IndexedDB', () => page.evaluate(() => Module.tamble.persisted > 0 && Module.tamble.idle()));
+  await waitFor('the write to IndexedDB', () => page.evaluate(() => Module.tamble.storage.written > 0 && Module.tamble.storage.idle()));
 
   await open();
   const record = await page.evaluate(() => Module.FS.readFile('/data/(Loader+Data).ea', { encoding: 'utf8' }));
@@ -215,4 +216,206 @@ test('a player on a phone accepts the policy, passes notes by touch, and finds t
   assert.ok(!transcript.some((e) => e.load === load && e.event === 'screen' && e.name === 'Policy Popup'),
             'the policy popup stays away after the reload');
   assert.deepEqual(problems, []);
+});
+
+// ---- Tabs of their own, for the tests of the saves' storage --------------------------------------
+
+// Opens the page in a new tab of `ctx` and waits for its first frame; the tab keeps the game's
+// events and the page's errors.
+async function newTab(ctx) {
+  const p = await ctx.newPage();
+  const tab = { page: p, events: [], errors: [] };
+  p.on('console', (msg) => {
+    const text = msg.text();
+    if (text.startsWith('{')) {
+      try { tab.events.push(JSON.parse(text)); } catch {}
+    }
+  });
+  p.on('pageerror', (e) => tab.errors.push(String(e)));
+  await p.goto(url);
+  await waitFor('the first frame', () => p.evaluate(() => window.Module && Module.tamble && Module.tamble.firstFrameAt > 0));
+  return tab;
+}
+const inTab = (tab, event, pred = () => true) => () => tab.events.find((e) => e.event === event && pred(e));
+
+async function tapIn(tab, name) {
+  const at = await waitFor(`the ${name} on the screen`, async () => {
+    const xy = await tab.page.evaluate((n) => Module.ccall('tamble_locate', 'string', ['string'], [n]), name);
+    return xy ? xy.split(' ').map(Number) : null;
+  });
+  const box = await tab.page.locator('#canvas').boundingBox();
+  await tab.page.touchscreen.tap(box.x + at[0], box.y + at[1]);
+}
+
+// The player leaves the page (it pauses and saves) or comes back to it; headless chromium never
+// hides a tab by itself, so the page is told the way a browser tells it.
+async function setHidden(p, hidden) {
+  await p.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// Hides the tab and waits until its pause's saves are done and their writes have settled.
+async function leave(tab) {
+  const saves = tab.events.filter((e) => e.event === 'save').length;
+  await setHidden(tab.page, true);
+  await waitFor('the saves of the pause', () => tab.events.filter((e) => e.event === 'save').length > saves);
+  await waitFor('the writes to settle', () => tab.page.evaluate(() => Module.tamble.storage.idle()));
+}
+
+// What IndexedDB holds for the page, as text by path.
+const storedFiles = (p) => p.evaluate(() => new Promise((resolve, reject) => {
+  const req = indexedDB.open('/data');
+  req.onerror = () => reject(req.error);
+  req.onsuccess = () => {
+    const out = {};
+    const tx = req.result.transaction('FILE_DATA', 'readonly');
+    tx.objectStore('FILE_DATA').openCursor().onsuccess = (e) => {
+      const c = e.target.result;
+      if (!c) return;
+      if (c.value && c.value.contents) out[c.key] = new TextDecoder().decode(c.value.contents);
+      c.continue();
+    };
+    tx.oncomplete = () => { req.result.close(); resolve(out); };
+  };
+}));
+
+const visibleNotice = async (p, id) => (await p.locator(`#notice-${id}`).isVisible()) ? p.locator(`#notice-${id}`).textContent() : null;
+
+test('a second tab is told the game is open elsewhere, and no file of the first is lost', async () => {
+  // With the Web Locks API, and with only a BroadcastChannel (pages that are not a secure context).
+  for (const variant of ['web locks', 'broadcast channel']) {
+    const ctx = await browser.newContext(phone);
+    if (variant === 'broadcast channel')
+      await ctx.addInitScript(() => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined, configurable: true }));
+    const a = await newTab(ctx);
+    await tapIn(a, 'Accept Button');
+    await waitFor('the home screen in the first tab', inTab(a, 'screen', (e) => e.name === 'Home Screen'));
+    await leave(a);
+    // A file that the first tab never loaded: a save of the whole folder would delete it.
+    await a.page.evaluate(() => new Promise((resolve) => {
+      const req = indexedDB.open('/data');
+      req.onsuccess = () => {
+        const tx = req.result.transaction('FILE_DATA', 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode('theirs') }, '/data/other.txt');
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+      };
+    }));
+
+    const b = await newTab(ctx);
+    const notice = await waitFor('the notice in the second tab', () => visibleNotice(b.page, 'elsewhere'));
+    assert.match(notice, /open in another tab/, variant);
+    assert.equal(await b.page.evaluate(() => Module.tamble.storage.mode), 'reader', variant);
+    // It plays from the first tab's saves (the policy is accepted there) and writes nothing.
+    await waitFor('the home screen in the second tab', inTab(b, 'screen', (e) => e.name === 'Home Screen'));
+    assert.ok(!inTab(b, 'screen', (e) => e.name === 'Policy Popup')(), `${variant}: the second tab read the saves`);
+    await leave(b);
+    assert.equal(await b.page.evaluate(() => Module.tamble.storage.written), 0, `${variant}: the second tab wrote nothing`);
+
+    await setHidden(a.page, false);
+    await leave(a);
+    const files = await storedFiles(a.page);
+    assert.equal(files['/data/other.txt'], 'theirs', `${variant}: the file the first tab never loaded is kept`);
+    assert.deepEqual(JSON.parse(files['/data/(Loader+Data).ea']), { isPolicyAccepted: true }, variant);
+    assert.equal(await visibleNotice(a.page, 'elsewhere'), null, `${variant}: the first tab has no notice`);
+
+    // Once the first tab is gone, a new one writes.
+    await a.page.close();
+    const c = await newTab(ctx);
+    await waitFor('the home screen in a later tab', inTab(c, 'screen', (e) => e.name === 'Home Screen'));
+    assert.equal(await c.page.evaluate(() => Module.tamble.storage.mode), 'writer', variant);
+    assert.deepEqual([...a.errors, ...b.errors, ...c.errors], [], variant);
+    await ctx.close();
+  }
+});
+
+test('storage that keeps nothing shows a notice, and the game plays on in memory', async () => {
+  const origin = new URL(url).origin;
+  const cases = [
+    { name: 'no IndexedDB', atStart: true,
+      init: () => Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }) },
+    { name: 'a refused open', atStart: true,
+      init: () => {
+        IDBFactory.prototype.open = function () {
+          const request = {};
+          setTimeout(() => {
+            request.error = new DOMException('The user denied permission to access the database.', 'UnknownError');
+            if (request.onerror) request.onerror({ target: request, preventDefault() {} });
+          });
+          return request;
+        };
+      } },
+    { name: 'failing writes',
+      init: () => {
+        IDBObjectStore.prototype.put = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+      } },
+    { name: "the site's data cleared while it runs",
+      during: async (ctx, tab) => {
+        const cdp = await ctx.newCDPSession(tab.page);
+        await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+      } },
+  ];
+  for (const c of cases) {
+    const ctx = await browser.newContext(phone);
+    if (c.init) await ctx.addInitScript(c.init);
+    const tab = await newTab(ctx);
+    if (c.atStart) assert.match(await waitFor('the notice', () => visibleNotice(tab.page, 'storage')), /can't be saved/, c.name);
+    if (c.during) await c.during(ctx, tab);
+    await tapIn(tab, 'Accept Button');
+    await waitFor('the home screen', inTab(tab, 'screen', (e) => e.name === 'Home Screen'));
+    await leave(tab);
+    assert.match(await waitFor('the notice', () => visibleNotice(tab.page, 'storage')) || '', /can't be saved/, c.name);
+    assert.notEqual(await tab.page.evaluate(() => Module.tamble.storage.problem), '', c.name);
+    // The game goes on: back on the page, a week starts.
+    await setHidden(tab.page, false);
+    await tapIn(tab, 'Start Button');
+    await tapIn(tab, 'Tap To Play');
+    await waitFor(`a week begun (${c.name})`, inTab(tab, 'week_begun'));
+    assert.deepEqual(tab.errors, [], c.name);
+    await ctx.close();
+  }
+});
+
+test('the server: HTTPS from our own authority, and an unchanged file is never sent twice', async () => {
+  const https = require('node:https');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tamble-tls-'));
+  const tls = spawn('python3', [path.join(root, 'web', 'serve.py'), '--dir', out, '--port', '0', '--https', dir],
+                    { stdio: ['ignore', 'pipe', 'inherit'] });
+  try {
+    const base = await new Promise((resolve, reject) => {
+      let text = '';
+      tls.stdout.on('data', (d) => {
+        text += d;
+        const m = /open (https:\/\/\S+)/.exec(text);
+        if (m) resolve(m[1]);
+      });
+      tls.on('exit', (code) => reject(new Error(`the HTTPS server stopped (${code})`)));
+    });
+    // A phone that trusts the authority (and nothing else) accepts the page's certificate.
+    const ca = fs.readFileSync(path.join(dir, 'tamble-lan-ca.crt'));
+    const get = (file, headers = {}) => new Promise((resolve, reject) => {
+      https.get(base + file, { ca, headers }, (res) => {
+        const chunks = [];
+        res.on('data', (c) => chunks.push(c));
+        res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, size: Buffer.concat(chunks).length }));
+      }).on('error', reject);
+    });
+    const first = await get('tamble.wasm', { 'accept-encoding': 'gzip' });
+    assert.equal(first.status, 200);
+    assert.ok(first.size > 100000 && first.headers.etag && first.headers['last-modified'], JSON.stringify(first.headers));
+    for (const validator of [{ 'if-none-match': first.headers.etag }, { 'if-modified-since': first.headers['last-modified'] }]) {
+      const again = await get('tamble.wasm', validator);
+      assert.equal(again.status, 304, JSON.stringify(validator));
+      assert.equal(again.size, 0);
+    }
+    assert.equal((await get('tamble.wasm', { 'if-none-match': '"other"' })).status, 200);
+    assert.equal((await get('tamble-lan-ca.crt')).status, 200, 'the authority is offered for download');
+    // Without the authority, the certificate is not trusted.
+    await assert.rejects(new Promise((resolve, reject) => https.get(base, resolve).on('error', reject)));
+  } finally {
+    tls.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });

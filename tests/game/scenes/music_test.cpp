@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "engine/time/Time.h"
+#include "game/PauseMenuTamble.h"
 #include "game/SettingsTamble.h"
 #include "tests/game/GameFixture.h"
 
@@ -64,14 +66,47 @@ TEST_F(MusicTest, EveryNoteReachesItsCheckPointOnABeatOfTheTrackThatPlays) {
       if (e["event"] != "spawn") continue;
       ASSERT_NE(music, nullptr) << "a track starts with every week, before its first note";
       const double beat = 60.0 / (*music)["bpm"].get<double>();
-      // Within one frame, and the transcript's millisecond rounding of the two times.
-      EXPECT_LE(offBeat(e["hitAt"].get<double>(), (*music)["firstBeat"].get<double>(), beat), 1 / 60.0 + 0.001)
-          << e.dump();
+      // Within the transcript's millisecond rounding of the two times.
+      EXPECT_LE(offBeat(e["hitAt"].get<double>(), (*music)["firstBeat"].get<double>(), beat), 0.0011) << e.dump();
       ++checked;
     }
     EXPECT_GE(checked, 40);
     EXPECT_GE(tracks, 3);
   }
+}
+
+TEST_F(MusicTest, NotesStayOnTheBeatAfterPausesAndAds) {
+  // The bot plays on while the menu (with its countdown) and full-screen ads stop game time at odd
+  // moments; each hold's resume writes the beats' new times, and every later note lands on them.
+  relaunch();
+  frames(1);
+  attachAutoplay(*world, 1.0);
+  for (int i = 0; i < 8; ++i) {
+    run(2.37 + 0.41 * i);
+    if (i % 2 == 0) {
+      world->sendPause(true);
+      run(0.53);
+      world->sendPause(false);
+      if (PauseMenuTamble::Instance.alive() && PauseMenuTamble::Instance->isOpen())
+        PauseMenuTamble::Instance->OnClick_Resume();
+    } else {
+      engine::Time::setTimeScale(0);  // a rewarded video pays out...
+      run(1.13);
+      engine::Time::setTimeScale(1);  // ...and closes
+    }
+  }
+  run(20);
+  const engine::Json* music = nullptr;
+  int checked = 0, resumed = 0;
+  for (const engine::Json& e : events) {
+    if (e["event"] == "music") music = &e, resumed += e.contains("resumed") ? 1 : 0;
+    if (e["event"] != "spawn" || !music) continue;
+    const double beat = 60.0 / (*music)["bpm"].get<double>();
+    EXPECT_LE(offBeat(e["hitAt"].get<double>(), (*music)["firstBeat"].get<double>(), beat), 0.0011) << e.dump();
+    ++checked;
+  }
+  EXPECT_GE(checked, 30);
+  EXPECT_GE(resumed, 6);
 }
 
 TEST_F(MusicTest, TheOffsetPlaysTheMusicThatMuchAheadAndTheHeardBeatsStayOnTheNotes) {
