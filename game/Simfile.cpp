@@ -393,7 +393,8 @@ class Reader {
         };
         // Edits are each their own; of the other difficulties a song has one.
         if (chart.difficulty.rfind("Edit", 0) == 0)
-          for (int k = 2; named(chart.difficulty) != s.charts.end(); ++k) chart.difficulty = fmt::format("{} {}", difficulty, k);
+          for (int k = 2; named(chart.difficulty) != s.charts.end(); ++k)
+            chart.difficulty = fmt::format("{} {}", difficulty, k);
         auto same = named(chart.difficulty);
         if (same != s.charts.end()) {
           out.skipped.push_back({label, c.line, "another chart of this difficulty follows it"});
@@ -436,11 +437,16 @@ class Reader {
 
   static void chartTag(ChartSource& c, const Tag& t) {
     const std::string value = joined(t);
-    if (t.name == "STEPSTYPE") c.stepsType = value;
-    else if (t.name == "DESCRIPTION") c.description = value;
-    else if (t.name == "DIFFICULTY") c.difficulty = value;
-    else if (t.name == "METER") c.meter = value;
-    else if (t.name == "NOTES" || t.name == "NOTES2") c.notes = t.params.empty() ? Param{"", t.line} : t.params[0];
+    if (t.name == "STEPSTYPE")
+      c.stepsType = value;
+    else if (t.name == "DESCRIPTION")
+      c.description = value;
+    else if (t.name == "DIFFICULTY")
+      c.difficulty = value;
+    else if (t.name == "METER")
+      c.meter = value;
+    else if (t.name == "NOTES" || t.name == "NOTES2")
+      c.notes = t.params.empty() ? Param{"", t.line} : t.params[0];
     else if (t.name == "OFFSET" || t.name == "BPMS" || t.name == "STOPS" || t.name == "FREEZES" || t.name == "DELAYS" ||
              t.name == "WARPS" || t.name == "FAKES")
       c.timing[t.name] = &t;  // the chart times its notes by its own
@@ -556,7 +562,8 @@ class Reader {
         if (b < end) ++rowLine;
         a = b + 1;
       }
-      line += static_cast<int>(std::count(text.begin() + static_cast<long>(pos), text.begin() + static_cast<long>(end), '\n'));
+      line += static_cast<int>(
+          std::count(text.begin() + static_cast<long>(pos), text.begin() + static_cast<long>(end), '\n'));
       for (size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
         if (row.cells.size() != kColumns)
@@ -581,10 +588,14 @@ class Reader {
             tapsSinceHead[static_cast<size_t>(col)].clear();
             continue;
           }
-          if (ch == 'M') ++left.mines;
-          else if (ch == 'L') ++left.lifts;
-          else if (ch == 'F') ++left.fakes;
-          else if (ch == 'K') ++left.other;
+          if (ch == 'M')
+            ++left.mines;
+          else if (ch == 'L')
+            ++left.lifts;
+          else if (ch == 'F')
+            ++left.fakes;
+          else if (ch == 'K')
+            ++left.other;
           if (ch != '1' && ch != '2' && ch != '4') continue;  // nothing to hit (an unknown mark reads as none)
           if (clock.warped(beat)) {
             ++left.warped;

@@ -21,6 +21,7 @@
 #include "engine/meta/Json.h"
 #include "engine/render/Texture.h"
 #include "game/Runs.h"
+#include "game/SongFolder.h"
 #include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   backends::RunOptions opt;
   CLI::App cli{"Tamble: a four-lane rhythm game"};
   backends::addRunFlags(cli, opt);
+  std::string songsDir;
+  cli.add_option("--songs", songsDir, "A songs folder (StepMania .sm and .ssc songs); the transcript lists its songs");
   CLI11_PARSE(cli, argc, argv);
 
   std::vector<backends::PrefSetting> prefs;
@@ -100,7 +103,12 @@ int main(int argc, char** argv) {
   // error when standard output carries the transcript).
   double accuracy = opt.accuracy;
   bool autoplay = opt.autoplay;
-  opt.onStart = [autoplay, accuracy](engine::World& world) {
+  if (!songsDir.empty() && !std::filesystem::is_directory(songsDir)) {
+    std::cerr << "tamble: --songs " << songsDir << ": no such folder\n";
+    return 2;
+  }
+  opt.onStart = [autoplay, accuracy, songsDir](engine::World& world) {
+    if (!songsDir.empty()) songs::report(songs::scan(songsDir));
     if (!autoplay) return;
     attachAutoplay(world, accuracy);
     tamble::app::attachPolicyAutoplay(world);  // a bot run gets past the first launch's policy popup

@@ -493,6 +493,35 @@ WavData decodeAudio(std::span<const uint8_t> bytes, const DecodeOptions& options
   throw AudioDecodeError("not an OGG Vorbis, MP3 or WAV file");
 }
 
+AudioProbe probeAudio(std::span<const uint8_t> head, std::string_view fileName) {
+  const AudioFormat format = sniffAudio(head, fileName);
+  std::unique_ptr<Stream> stream;
+  switch (format) {
+    case AudioFormat::OggVorbis:
+      stream = std::make_unique<VorbisStream>(head);
+      break;
+    case AudioFormat::Mp3:
+      stream = std::make_unique<Mp3Stream>(head);
+      break;
+    case AudioFormat::Wav:
+      try {
+        const WavData wav = decodeWav(head);  // a data chunk cut short keeps what is there
+        if (wav.frames() == 0) throw AudioDecodeError("the WAV file holds no audio");
+        return {format, wav.channels, wav.sampleRate};
+      } catch (const WavError& e) {
+        throw AudioDecodeError(e.what());
+      }
+    case AudioFormat::Unknown:
+      throw AudioDecodeError("not an OGG Vorbis, MP3 or WAV file");
+  }
+  if (stream->channels() < 1 || stream->channels() > 2)
+    throw AudioDecodeError(std::to_string(stream->channels()) + " channels; only mono and stereo are played");
+  if (stream->rate() < 1) throw AudioDecodeError("its sample rate is out of range");
+  std::vector<float> block(kReadFrames * 2);
+  if (stream->read(block.data(), kReadFrames) == 0) throw AudioDecodeError("no audio could be decoded from it");
+  return {format, stream->channels(), stream->rate()};
+}
+
 WavData resampleAudio(WavData audio, int sampleRate, int threads) {
   if (sampleRate < 1 || audio.sampleRate == sampleRate || audio.channels < 1) {
     if (sampleRate >= 1 && audio.channels >= 1) audio.sampleRate = sampleRate;

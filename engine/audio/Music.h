@@ -39,6 +39,17 @@ WavData decodeMp3(std::span<const uint8_t> bytes, const DecodeOptions& options =
 /// WavError included) for anything else or anything damaged past use.
 WavData decodeAudio(std::span<const uint8_t> bytes, const DecodeOptions& options = {}, std::string_view fileName = {});
 
+/// What the start of a music file says it holds.
+struct AudioProbe {
+  AudioFormat format = AudioFormat::Unknown;
+  int channels = 0;
+  int sampleRate = 0;
+};
+/// Checks that `head` (the first bytes of a file, say 64 KiB) starts music this decoder plays: its
+/// headers read and its first frames decode. Cheap enough for a library of thousands of songs.
+/// Throws AudioDecodeError saying what is wrong.
+AudioProbe probeAudio(std::span<const uint8_t> head, std::string_view fileName = {});
+
 /// `audio` at `sampleRate` (unchanged when it already is).
 WavData resampleAudio(WavData audio, int sampleRate, int threads = 0);
 

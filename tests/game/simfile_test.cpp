@@ -39,48 +39,65 @@ std::string ssc(const std::string& head, const std::string& chartTiming, const s
 const std::vector<TimedCase> kTimed = {
     // Beat 0 half a second in (OFFSET is where the music is at beat 0, negated); 120 bpm is half a
     // second a beat; the columns are Left, Down, Up, Right.
-    {"OffsetAndColumns", Format::Sm, sm("#OFFSET:-0.5;\n#BPMS:0=120;", "1000\n0100\n0010\n0001"),
+    {"OffsetAndColumns",
+     Format::Sm,
+     sm("#OFFSET:-0.5;\n#BPMS:0=120;", "1000\n0100\n0010\n0001"),
      {{0.5, L}, {1.0, D}, {1.5, U}, {2.0, R}}},
     // 120 bpm to beat 4, then 240: beat 4 at 2 s, beat 4.5 at 2.125 s, beat 6 at 2.5 s.
-    {"TempoChange", Format::Sm,
+    {"TempoChange",
+     Format::Sm,
      sm("#OFFSET:0;\n#BPMS:0=120,4=240;", "0000\n0000\n0000\n0000\n,\n1000\n0100\n0000\n0000\n0010\n0000\n0000\n0000"),
      {{2.0, L}, {2.125, D}, {2.5, U}}},
     // 60 bpm, a stop of 1.5 s at beat 2: the note on beat 2 is hit as the stop begins, beat 3 after it.
-    {"Stop", Format::Sm, sm("#OFFSET:0;\n#BPMS:0=60;\n#STOPS:2=1.5;", "0000\n0000\n1000\n0100"),
-     {{2.0, L}, {4.5, D}}},
+    {"Stop", Format::Sm, sm("#OFFSET:0;\n#BPMS:0=60;\n#STOPS:2=1.5;", "0000\n0000\n1000\n0100"), {{2.0, L}, {4.5, D}}},
     // The same as a delay: the pause comes before the note on its beat.
-    {"Delay", Format::Ssc, ssc("#OFFSET:0;\n#BPMS:0=60;\n#DELAYS:2=1.5;", "", "0000\n0000\n1000\n0100"),
+    {"Delay",
+     Format::Ssc,
+     ssc("#OFFSET:0;\n#BPMS:0=60;\n#DELAYS:2=1.5;", "", "0000\n0000\n1000\n0100"),
      {{3.5, L}, {4.5, D}}},
     // A warp of 2 beats from beat 4 at 60 bpm: beats 4 and 5 are skipped, beat 6 comes at 4 s.
-    {"Warp", Format::Ssc,
+    {"Warp",
+     Format::Ssc,
      ssc("#OFFSET:0;\n#BPMS:0=60;\n#WARPS:4=2;", "", "0000\n0000\n0000\n1000\n,\n0100\n0010\n0001\n1000"),
      {{3.0, L}, {4.0, R}, {5.0, L}}},
     // An older file's warp: a beat at -60 bpm takes a second back, made up by the next beat at 60;
     // beats 4 and 5 are skipped and beat 6 comes at 4 s, beat 7 at 5 s.
-    {"NegativeTempo", Format::Sm,
+    {"NegativeTempo",
+     Format::Sm,
      sm("#OFFSET:0;\n#BPMS:0=60,4=-60,5=60;", "0000\n0000\n0000\n1000\n,\n0100\n0010\n0001\n1000"),
      {{3.0, L}, {4.0, R}, {5.0, L}}},
     // A negative stop of 1 s at beat 4 (60 bpm) skips beat 4: beat 5 comes at 4 s.
-    {"NegativeStop", Format::Sm, sm("#OFFSET:0;\n#BPMS:0=60;\n#STOPS:4=-1;", "0000\n0000\n0000\n0000\n,\n1000\n0100\n0000\n0000"),
+    {"NegativeStop",
+     Format::Sm,
+     sm("#OFFSET:0;\n#BPMS:0=60;\n#STOPS:4=-1;", "0000\n0000\n0000\n0000\n,\n1000\n0100\n0000\n0000"),
      {{4.0, D}}},
     // Twelfths and a 192nd at 120 bpm: row 4 of 12 is beat 4/3 (2/3 s); row 1 of 192 beat 1/48.
-    {"OddQuantisations", Format::Sm,
-     sm("#OFFSET:0;\n#BPMS:0=120;",
-        "0000\n0000\n0000\n0000\n1000\n0000\n0000\n0000\n0000\n0000\n0000\n0000\n,\n" + [] {
-          std::string m = "0000\n0100\n";
-          for (int r = 2; r < 192; ++r) m += "0000\n";
-          return m;
-        }() + ",\n0000\n0010\n0000"),
+    {"OddQuantisations",
+     Format::Sm,
+     sm(
+         "#OFFSET:0;\n#BPMS:0=120;", "0000\n0000\n0000\n0000\n1000\n0000\n0000\n0000\n0000\n0000\n0000\n0000\n,\n" +
+                                         [] {
+                                           std::string m = "0000\n0100\n";
+                                           for (int r = 2; r < 192; ++r) m += "0000\n";
+                                           return m;
+                                         }() +
+                                         ",\n0000\n0010\n0000"),
      {{2.0 / 3, L}, {2.0 + 0.5 / 48, D}, {4.0 + 4.0 / 3 * 0.5, U}}},
     // Holds and rolls, a stop inside a hold lengthening it; a mine, a lift and a fake left out.
-    {"HoldsRollsAndOthers", Format::Sm, sm("#OFFSET:0;\n#BPMS:0=60;\n#STOPS:1=0.5;", "2040\nM0L0\n3F30\n0001"),
+    {"HoldsRollsAndOthers",
+     Format::Sm,
+     sm("#OFFSET:0;\n#BPMS:0=60;\n#STOPS:1=0.5;", "2040\nM0L0\n3F30\n0001"),
      {{0.0, L, 2.5}, {0.0, U, 2.5}, {3.5, R}}},
     // A chart of its own tempo (.ssc): 120 bpm against the song's 60, the song's offset kept and
     // its stop not (two rows: the second is on beat 2).
-    {"ChartTiming", Format::Ssc, ssc("#OFFSET:-1;\n#BPMS:0=60;\n#STOPS:1=5;", "#BPMS:0=120;", "1000\n0100"),
+    {"ChartTiming",
+     Format::Ssc,
+     ssc("#OFFSET:-1;\n#BPMS:0=60;\n#STOPS:1=5;", "#BPMS:0=120;", "1000\n0100"),
      {{1.0, L}, {2.0, D}}},
     // A fake stretch (.ssc): beats [1, 2) seen, never hit.
-    {"FakeStretch", Format::Ssc, ssc("#OFFSET:0;\n#BPMS:0=60;", "#FAKES:1=1;", "1000\n0100\n0010\n0000"),
+    {"FakeStretch",
+     Format::Ssc,
+     ssc("#OFFSET:0;\n#BPMS:0=60;", "#FAKES:1=1;", "1000\n0100\n0010\n0000"),
      {{0.0, L}, {2.0, U}}},
 };
 
