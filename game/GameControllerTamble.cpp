@@ -18,6 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/meta/Json.h"
 #include "engine/physics2d/DebugLines.h"
+#include "game/LaneFlashTamble.h"
 #include "game/MusicClockTamble.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
@@ -169,7 +170,7 @@ void GameControllerTamble::Play() {
   startMusic(w);
   spawner_ = startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
   UIControllerTamble& ui = *UIControllerTamble::Instance;
-  ui.weekText->text = "Week " + std::to_string(week);
+  ui.weekText->text = weekName(week);
   ui.notePass->setMaxValue(static_cast<float>(w.maxNote));
   ui.noteMiss->setMaxValue(static_cast<float>(MaxNotesMiss));
   SetAnimatorBackground(true);
@@ -421,7 +422,10 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
   fields["combo"] = score.combo;
   gameEvent("pass", fields);
   // The player's setting decides; when off, not even a request reaches the platform.
-  if (SettingsTamble::instance().vibration) Vibration::Vibrate(kPassVibrationMs);
+  if (SettingsTamble::instance().vibration) {
+    Vibration::Vibrate(kPassVibrationMs);
+    LaneFlashTamble::Flash(lane);
+  }
   Ovaro::Audio::Play(passCue(lane), 1);
   note->Pass();
   // These run even when the pass has just completed the week. Their resets are never cancelled.

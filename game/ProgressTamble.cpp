@@ -119,8 +119,8 @@ void ProgressTamble::begun(int week) {
 
 bool ProgressTamble::ended(const WeekResultTamble& r, int nextWeek) {
   WeekBestTamble& b = row(r.week);
-  // A first play that scores nothing is no record to celebrate.
-  const bool newBest = r.score > b.bestScore;
+  // A best is new only when it beats an earlier one: a first score is no record broken.
+  const bool newBest = b.bestScore > 0 && r.score > b.bestScore;
   b.bestScore = std::max(b.bestScore, r.score);
   b.bestAccuracy = std::max(b.bestAccuracy, r.accuracy);
   b.bestCombo = std::max(b.bestCombo, r.bestCombo);

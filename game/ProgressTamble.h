@@ -78,7 +78,7 @@ class ProgressTamble : public Ovaro::Serializable<ProgressTamble> {
   /// A week begins: one more play, and the week counts as reached.
   void begun(int week);
   /// A week ends. Keeps the new bests and, for a completed week, marks `nextWeek` as reached;
-  /// returns whether the score is a new best for that week. Saves at once.
+  /// returns whether the score beat an earlier best for that week. Saves at once.
   bool ended(const WeekResultTamble& result, int nextWeek);
 
   /// The best of a chart (empty figures for one never played).

@@ -8,6 +8,7 @@
 #include "game/GameControllerTamble.h"
 #include "game/HudTamble.h"
 #include "game/KeyBindingTamble.h"
+#include "game/LaneFlashTamble.h"
 #include "game/MenuKeysTamble.h"
 #include "game/NoteTamble.h"
 #include "game/PauseMenuTamble.h"
@@ -36,6 +37,7 @@ void registerTypes() {
   registerType<UIControllerTamble>("UIControllerTamble");
   registerType<HudTamble>("HudTamble");
   registerType<JudgementTamble>("JudgementTamble");
+  registerType<LaneFlashTamble>("LaneFlashTamble");
   registerType<CalibrationTamble>("CalibrationTamble");
   registerType<OpenCalibrationTamble>("OpenCalibrationTamble");
   registerType<SettingsTamble>("SettingsTamble");

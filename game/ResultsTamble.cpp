@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/codec/Describe.h"
+#include "game/Week.h"
 
 void ResultsTamble::describe(engine::meta::TypeBuilder<ResultsTamble>& t) {
   t.field("scoreText", &ResultsTamble::scoreText)
@@ -16,9 +17,12 @@ void ResultsTamble::Show(const WeekResultTamble& r, bool newBest, const WeekBest
   if (gradesText) gradesText->text = fmt::format("Perfect {}   Good {}   Miss {}", r.grade1, r.grade2, r.misses);
   if (comboText) comboText->text = fmt::format("Best combo {}   Accuracy {:.1f}%", r.bestCombo, r.accuracy * 100.0f);
   if (bestText) {
-    bestText->text = newBest ? fmt::format("New best for Week {}!", r.week)
-                             : fmt::format("Best for Week {}: {}", r.week, best.bestScore);
+    // A loss is never headed by a celebration, even when its score beat the best: the best line
+    // says the figure quietly.
+    const bool headline = newBest && r.completed;
+    bestText->text = headline ? fmt::format("New best for {}!", weekName(r.week))
+                              : fmt::format("Best for {}: {}", weekName(r.week), best.bestScore);
     // Gold for a new best, a quiet grey otherwise.
-    bestText->color = newBest ? engine::Color{1, 0.85f, 0.3f, 1} : engine::Color{0.8f, 0.8f, 0.88f, 1};
+    bestText->color = headline ? engine::Color{1, 0.85f, 0.3f, 1} : engine::Color{0.8f, 0.8f, 0.88f, 1};
   }
 }

@@ -12,7 +12,7 @@ class ResultsTamble : public engine::Behaviour {
   engine::Ref<engine::ui::Text> scoreText;   // "Score 4560"
   engine::Ref<engine::ui::Text> gradesText;  // "Perfect 10   Good 2   Miss 1"
   engine::Ref<engine::ui::Text> comboText;   // "Best combo 8   Accuracy 93.3%"
-  engine::Ref<engine::ui::Text> bestText;    // "New best for Week 1!" or "Best for Week 1: 5000"
+  engine::Ref<engine::ui::Text> bestText;  // "New best for Week 1!" (a completed week only) or "Best for Week 1: 5000"
 
   void Show(const WeekResultTamble& result, bool newBest, const WeekBestTamble& best);
 

@@ -58,13 +58,12 @@ void UIControllerTamble::ShowProgress() {
                         : p.furthestWeek + 1;
   const int week = std::clamp(p.furthestWeek, 0, std::max(weeks - 1, 0));
   if (continueButton) continueButton->setActive(p.hasProgress());
-  if (continueLabel) continueLabel->text = "Continue: Week " + std::to_string(week);
+  if (continueLabel) continueLabel->text = "Continue: " + weekName(week);
   if (bestText) {
     int best = 0;
     for (const WeekBestTamble& w : p.weeks) best = std::max(best, w.bestScore);
-    bestText->text = p.hasProgress() || best > 0
-                         ? "Furthest: Week " + std::to_string(week) + "   Best score: " + std::to_string(best)
-                         : "";
+    bestText->text =
+        p.hasProgress() || best > 0 ? "Furthest: " + weekName(week) + "   Best score: " + std::to_string(best) : "";
   }
 }
 
@@ -82,8 +81,18 @@ void UIControllerTamble::showResults(const engine::Ref<ResultsTamble>& results) 
 
 void UIControllerTamble::showTapToPlay() {
   tapToPlayPanel->setActive(true);
-  if (nextPlayText && GameControllerTamble::Instance.alive())
-    nextPlayText->text = "Week " + std::to_string(GameControllerTamble::Instance->week) + " is next";
+  if (GameControllerTamble::Instance.alive()) {
+    GameControllerTamble& game = *GameControllerTamble::Instance;
+    // The panel shows the week about to be played, not the figures of the one before it.
+    game.score.reset();
+    if (nextPlayText) nextPlayText->text = weekName(game.week) + " is next";
+    if (weekText) weekText->text = weekName(game.week);
+    if (notePass) {
+      notePass->setMaxValue(static_cast<float>(game.currentWeek().maxNote));
+      notePass->setValue(0);
+    }
+    if (noteMiss) noteMiss->setValue(0);
+  }
   gameEvent("panel", {{"name", tapToPlayPanel->name()}});
 }
 

@@ -32,10 +32,10 @@ class UIControllerTamble : public engine::Behaviour {
   engine::Ref<engine::SceneObject> tapToPlayPanel;
   engine::Ref<engine::ui::Slider> noteMiss;  // value NotesMiss, maximum 4
   engine::Ref<engine::ui::Slider> notePass;  // value NotesPass, maximum the week's maxNote
-  engine::Ref<engine::ui::Text> weekText;    // "Week " and the 0-based week index
+  engine::Ref<engine::ui::Text> weekText;    // the week as the player counts it (weekName)
 
   engine::Ref<engine::SceneObject> continueButton;  // shown on the home screen when there is progress
-  engine::Ref<engine::ui::Text> continueLabel;      // "Continue: Week N"
+  engine::Ref<engine::ui::Text> continueLabel;      // "Continue: Week 2"
   engine::Ref<engine::ui::Text> bestText;           // the home screen's line on the furthest week and best
   engine::Ref<engine::ui::Text> nextPlayText;       // on the tap-to-play panel: the week about to be played
   engine::Ref<ResultsTamble> nextWeekResults;       // the finished week's figures on the next-week panel

@@ -1,6 +1,7 @@
 #pragma once
 // One level of the game, a row of the controller's week table, with the music it is played to.
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/meta/Meta.h"
@@ -23,3 +24,7 @@ struct Week {
 
   static void describe(engine::meta::TypeBuilder<Week>& t);
 };
+
+/// The week at `index` of the table as the player reads it: "Week 1" for index 0. Every text the
+/// player sees names weeks so; the transcript and the save files keep the index.
+inline std::string weekName(int index) { return "Week " + std::to_string(index + 1); }

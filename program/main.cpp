@@ -12,9 +12,11 @@
 #include "backends/headless/Headless.h"
 #include "backends/headless/Options.h"
 #include "engine/app/Application.h"
+#include "engine/app/DataFolderLock.h"
 #include "engine/app/PlatformPrefs.h"
 #include "engine/app/Random.h"
 #include "engine/core/Asset.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transcript.h"
 #include "engine/meta/DataError.h"
@@ -34,6 +36,10 @@
 #endif
 
 namespace {
+
+// 1: a fault of the run, 2: the command line, 3: bad data; these two say the player's data is at risk.
+constexpr int kExitSaveFailed = 4;   // the run ended with a record not saved (its last save failed)
+constexpr int kExitFolderInUse = 5;  // another copy of the game is using the data folder
 
 std::filesystem::path findAssets() {
   if (const char* env = std::getenv("TAMBLE_ASSETS"); env && *env) return env;
@@ -58,6 +64,16 @@ int runDesktop(const backends::RunOptions& opts) {
 #elif defined(TAMBLE_DESKTOP)
 using backends::runDesktop;
 #endif
+
+// A run that ended well but left the player's data unsaved does not say it succeeded.
+int saved(int code) {
+  const std::vector<std::string> files = engine::filesNotSaved();
+  if (code != 0 || files.empty()) return code;
+  std::string list;
+  for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
+  std::cerr << "tamble: the last save of " << list << " failed; what this run changed there is lost\n";
+  return kExitSaveFailed;
+}
 
 bool haveDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -88,6 +104,14 @@ int main(int argc, char** argv) {
   if (opt.quiet) engine::DebugLog::clearSinks();
   engine::Assets::setRoot(findAssets());
   if (!opt.dataDir.empty()) engine::Application::setPersistentDataPath(opt.dataDir);
+  // Before anything in the folder is read or written (--pref writes the preference store).
+  if (std::string holder; !engine::DataFolderLock::current().acquire(engine::Application::dataFolder(), holder)) {
+    std::cerr << "tamble: the data folder '" << engine::Application::dataFolder().string()
+              << "' is in use by another copy of the game (" << holder
+              << "); nothing was read or saved. Close the other copy, or give this one a folder of its own "
+                 "with --data-dir\n";
+    return kExitFolderInUse;
+  }
   engine::Random::seed(opt.seed);
   if (opt.events) {
     engine::Transcript::setSink([](const engine::Json& line) {
@@ -127,7 +151,7 @@ int main(int argc, char** argv) {
 #ifdef TAMBLE_DESKTOP
     // A screenshot is drawn by the desktop's renderer in memory, on the simulated clock: it needs
     // no window, so it is taken headless too.
-    if (!opt.screenshot.empty() || (!opt.headless && haveDisplay())) return runDesktop(opt);
+    if (!opt.screenshot.empty() || (!opt.headless && haveDisplay())) return saved(runDesktop(opt));
 #else
     if (!opt.screenshot.empty()) {
       std::cerr << "tamble: --screenshot needs the desktop renderer, which this build does not have\n";
@@ -139,7 +163,7 @@ int main(int argc, char** argv) {
     if (std::getenv("TAMBLE_STATS"))
       std::fprintf(stderr, "stats: textures decoded %llu\n",
                    static_cast<unsigned long long>(engine::Texture::decodedCount()));
-    return code;
+    return saved(code);
   } catch (const backends::UsageError& e) {
     std::cerr << "tamble: " << e.what() << "\n";
     return 2;

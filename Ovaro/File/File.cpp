@@ -1,13 +1,16 @@
 #include "Ovaro/File/File.h"
 
 #include <filesystem>
+#include <map>
+#include <set>
 
-#include "Ovaro/File/AtomicFile.h"
 #include "Ovaro/File/Device.h"
 #include "Ovaro/File/FileDelegate.h"
 #include "Ovaro/File/FileJob.h"
 #include "Ovaro/File/SaveFormat.h"
 #include "Ovaro/Util/String.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFiles.h"
 #include "engine/core/Transcript.h"
@@ -15,6 +18,11 @@
 
 namespace Ovaro {
 namespace {
+
+using engine::FileSystem;
+using engine::removeLeftovers;
+using engine::replaceFile;
+using engine::SaveError;
 
 constexpr const char* kUnreadable = "Can't deserialize, file format not found.\nAttemping create another file. \n";
 
@@ -33,7 +41,38 @@ Settings current() {
   return {d.logType, d.saveEvent, d.encrypt, d.cipherSettings()};
 }
 
-std::string corruptPathOf(const std::string& path) { return path + ".corrupt"; }
+// The last good copy of a record: the file that each save replaces, kept beside it.
+std::string previousPathOf(const std::string& path) { return path + ".bak"; }
+
+// Records whose file could not be read, or whose damaged bytes could not be kept: never saved over.
+std::set<std::string>& withheld() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+// A save that fails the same way again and again (a full disk) is said once, and how often it
+// repeated is said when it ends: by a success or by another error.
+struct Repeats {
+  std::string failure;
+  long more = 0;
+};
+std::map<std::string, Repeats>& repeats() {
+  static std::map<std::string, Repeats> m;
+  return m;
+}
+
+void reportSave(const std::string& path, const std::string& failure) {
+  Repeats& r = repeats()[path];
+  if (!failure.empty() && failure == r.failure) {
+    ++r.more;
+    return;
+  }
+  if (r.more > 0)
+    engine::DebugLog::error(
+        fmt::format("[File] the error above, saving '{}', came {} more time{}", path, r.more, r.more == 1 ? "" : "s"));
+  r = {failure, 0};
+  if (!failure.empty()) engine::DebugLog::error("[File] can't save '" + path + "': " + failure);
+}
 std::string nameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // "<why>; <what is on disk now>", after a failed replacement.
@@ -81,7 +120,11 @@ std::string File::fileNameOf(const std::string& fullTypeName, const std::string&
 
 std::string File::pathOf(const std::string& name) { return Device::filePath(name); }
 
-void File::forgetFolderWarningForTests() { g_folderWarned.clear(); }
+void File::forgetForTests() {
+  g_folderWarned.clear();
+  withheld().clear();
+  repeats().clear();
+}
 
 void File::open(const std::string& path, const Writer& write, const Reader& read) {
   const Settings s = current();
@@ -93,9 +136,11 @@ void File::open(const std::string& path, const Writer& write, const Reader& read
     return;  // the record starts from its defaults; the one line above says why
   }
 
-  std::string unreadable;   // why the file could not be read
-  bool movedAside = false;  // the unreadable bytes are kept as .corrupt
-  std::string notMoved;     // why they could not be
+  std::string readError;   // why the file could not be read (it stays as it is)
+  std::string unreadable;  // why the bytes read are no record
+  std::string aside;       // where they are kept
+  std::string notMoved;    // why they could not be
+  std::string restored;    // the last good copy the record was read from instead
   std::string writeError;
   try {
     runFileJob([&] {
@@ -103,27 +148,48 @@ void File::open(const std::string& path, const Writer& write, const Reader& read
       removeLeftovers(*fs, path);
       std::string bytes;
       if (std::error_code ec = fs->read(path, bytes, savefile::kMaxBytes)) {
-        if (ec != std::errc::no_such_file_or_directory)
-          unreadable = "the file " + engine::describeReadError(ec, savefile::kMaxBytes);
-      } else {
-        try {
-          read(savefile::decode(bytes, s.cipherOrNull()));
+        if (ec == std::errc::no_such_file_or_directory) {
+          if (folderOk) {
+            try {
+              replaceFile(*fs, path, savefile::encode(write(), s.cipherOrNull()));
+            } catch (const std::exception& e) {
+              writeError = failedWrite(e);
+            }
+          }
           return;
-        } catch (const std::exception& e) {
-          unreadable = e.what();
         }
+        // Not damage: the bytes may be whole and readable tomorrow (a permission, a failing disk).
+        readError = "the file " + engine::describeReadError(ec, savefile::kMaxBytes);
+        return;
       }
-      if (!unreadable.empty()) {
-        // Keep the player's bytes for recovery; a rename needs no disk space.
-        if (std::error_code ec = fs->rename(path, corruptPathOf(path))) {
-          notMoved = ec.message();
-          return;  // never overwrite bytes that could not be kept
+      try {
+        read(savefile::decode(bytes, s.cipherOrNull()));
+        return;
+      } catch (const std::exception& e) {
+        unreadable = e.what();
+      }
+      // Keep the player's bytes for recovery; a rename needs no disk space.
+      std::error_code moved;
+      aside = engine::keepAside(*fs, path, moved);
+      if (aside.empty()) {
+        notMoved = moved.message();
+        return;  // never overwrite bytes that could not be kept
+      }
+      std::string good;
+      std::string text = write();  // the defaults, unless the last good copy reads
+      if (!fs->read(previousPathOf(path), good, savefile::kMaxBytes)) {
+        try {
+          std::string json = savefile::decode(good, s.cipherOrNull());
+          read(json);
+          text = std::move(json);
+          restored = previousPathOf(path);
+        } catch (const std::exception&) {
+          // a last good copy that is damaged too: the defaults
         }
-        movedAside = true;
       }
       if (!folderOk) return;  // nothing can be written there
       try {
-        replaceFile(*fs, path, savefile::encode(write(), s.cipherOrNull()));
+        replaceFile(*fs, path, savefile::encode(text, s.cipherOrNull()));
       } catch (const std::exception& e) {
         writeError = failedWrite(e);
       }
@@ -132,12 +198,20 @@ void File::open(const std::string& path, const Writer& write, const Reader& read
     writeError = std::string("the file job failed: ") + e.what() + "; the record starts from its defaults";
   }
 
+  if (!readError.empty()) {
+    withheld().insert(path);
+    engine::DebugLog::error("[File] can't read '" + path + "': " + readError +
+                            "; it is left as it is, and the record runs from its defaults in memory and is not "
+                            "saved this run");
+  }
   if (!unreadable.empty() && hasFlag(s.logType, LogType::Error)) {
-    std::string where = movedAside
-                            ? "\nThe unreadable file is kept as " + corruptPathOf(path)
+    std::string where = !aside.empty()
+                            ? "\nThe unreadable file is kept as " + aside
                             : "\nThe unreadable file could not be moved aside (" + notMoved + ") and is left as it was";
+    if (!restored.empty()) where += "\nThe record is read from its last good copy, " + restored;
     engine::DebugLog::error(kUnreadable + unreadable + where);
   }
+  if (!unreadable.empty() && aside.empty()) withheld().insert(path);
   if (!writeError.empty()) engine::DebugLog::error("[File] can't write '" + path + "': " + writeError);
   if (hasFlag(s.logType, LogType::Info)) engine::DebugLog::info("File Openned.\n" + path);
 }
@@ -147,22 +221,28 @@ bool File::save(const std::string& path, const Writer& write, const char* trigge
     engine::DebugLog::error("[File] can't save a record that File::Open did not open");
     return false;
   }
+  if (withheld().contains(path)) {
+    engine::noteSaveOutcome(path, false);  // said when it was opened
+    return false;
+  }
   const Settings s = current();
   bool readable = true;
-  if (checkFolder(*FileSystem::current(), path, readable)) return false;  // said once already
+  if (checkFolder(*FileSystem::current(), path, readable)) {  // said once already
+    engine::noteSaveOutcome(path, false);
+    return false;
+  }
   std::string failure;
   try {
     runFileJob([&] {
       std::shared_ptr<FileSystem> fs = FileSystem::current();
-      replaceFile(*fs, path, savefile::encode(write(), s.cipherOrNull()));
+      replaceFile(*fs, path, savefile::encode(write(), s.cipherOrNull()), previousPathOf(path));
     });
   } catch (const std::exception& e) {
     failure = failedWrite(e);
   }
-  if (!failure.empty()) {
-    engine::DebugLog::error("[File] can't save '" + path + "': " + failure);
-    return false;
-  }
+  engine::noteSaveOutcome(path, failure.empty());
+  reportSave(path, failure);
+  if (!failure.empty()) return false;
   if (trigger && hasFlag(s.logType, LogType::Info))
     engine::DebugLog::info(fmt::format("File saved, event {0}\n{1}", trigger, path));
   engine::Transcript::emit("save", {{"file", nameOf(path)}, {"on", trigger ? trigger : "Save"}});

@@ -60,8 +60,9 @@ class File {
     return fileNameOf(engine::meta::typeOf<T>().fullName, fileName);
   }
   static std::string fileNameOf(const std::string& fullTypeName, const std::string& fileName);
-  /// Forgets which unusable data folder was named already (a fresh process state).
-  static void forgetFolderWarningForTests();
+  /// Forgets what this process learnt of the files (an unusable folder named already, files that
+  /// could not be read, repeated failures): a fresh process state.
+  static void forgetForTests();
 
  private:
   using Writer = std::function<std::string()>;

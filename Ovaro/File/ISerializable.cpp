@@ -21,7 +21,7 @@ void SerializableBase::addInstanceReset(void (*reset)()) {
 
 void SerializableBase::resetInstancesForTests() {
   for (auto reset : resets()) reset();
-  File::forgetFolderWarningForTests();
+  File::forgetForTests();
 }
 const engine::ProcessReset kResetForTests{&SerializableBase::resetInstancesForTests};
 

@@ -86,8 +86,6 @@ struct WindowSession {
   }
 };
 
-float shakeAmplitude(const sdl::Viewport& vp) { return static_cast<float>(vp.h) / 120; }
-
 void drawPaused(sdl::SceneRenderer& r, const sdl::Viewport& vp) {
   auto w = static_cast<float>(vp.w), h = static_cast<float>(vp.h);
   r.fillRect({0, 0, w, h}, {0, 0, 0, 0.55f});
@@ -167,7 +165,6 @@ int runWindow(const RunOptions& opts) {
     refreshView();
     auto present = [&] {
       const sdl::Viewport& vp = input.view().viewport();
-      scene.shake = host.host().shake().offset(world.time().realTime, shakeAmplitude(vp));
       scene.draw(world, vp);
       SDL_RenderPresent(renderer);
     };
@@ -261,7 +258,6 @@ int takeScreenshot(const RunOptions& opts, int width, int height) {
       sdl::SceneRenderer scene(renderer);
       scene.addOverlay([&ads](sdl::SceneRenderer& r, const sdl::Viewport& vp) { ads.draw(r, vp); });
       sdl::Viewport vp{0, 0, width, height};
-      scene.shake = host.host().shake().offset(world.time().realTime, shakeAmplitude(vp));
       scene.draw(world, vp);
       SDL_RenderFlush(renderer);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The desktop face of the simulated phone: a vibration becomes a short shake of the whole picture and
-// a shared text lands on the clipboard. Every request is also written to the run's transcript as the
+// The desktop face of the simulated phone: a vibration is timed as the phone's vibrator would run it
+// (the game shows a pass's vibration as a flash of its lane; the picture stays still) and a shared
+// text lands on the clipboard. Every request is also written to the run's transcript as the
 // headless host writes it, so a window run and a headless run tell the same story.
 #include <functional>
 #include <string>
@@ -12,8 +13,8 @@
 
 namespace backends::sdl {
 
-/// The picture's offset while the simulated vibrator runs: on and off as the request's pattern says,
-/// a pattern with a repeat index going on until it is cancelled.
+/// The simulated vibrator: on and off as the request's pattern says, a pattern with a repeat index
+/// going on until it is cancelled; its offset shakes a picture where nothing else can stand in.
 class Shake {
  public:
   /// Starts `request` at `now` (seconds of real time), replacing what ran before.

@@ -1,18 +1,14 @@
 #include "engine/app/PlatformPrefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
 
 #include "engine/app/Application.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFiles.h"
 #include "engine/meta/Json.h"
@@ -24,6 +20,7 @@ namespace {
 struct Store {
   std::mutex mutex;
   std::optional<Json> data;
+  bool withheld = false;  // the file could not be read: the store lives in memory only
 };
 Store& store() {
   static Store s;
@@ -38,12 +35,20 @@ constexpr size_t kMaxBytes = size_t{1} << 20;
 Json& loaded(Store& s) {
   if (!s.data) {
     s.data = Json::object();
+    s.withheld = false;
     const std::string path = file().string();
-    removeStaleTemps(path, {".tmp"});
+    const std::shared_ptr<FileSystem> fs = FileSystem::current();
+    removeLeftovers(*fs, path);
     std::string text;
     std::string why;
-    if (std::error_code ec = readRegularFile(path, text, kMaxBytes)) {
-      if (ec != std::errc::no_such_file_or_directory) why = "it " + describeReadError(ec, kMaxBytes);
+    if (std::error_code ec = fs->read(path, text, kMaxBytes)) {
+      if (ec != std::errc::no_such_file_or_directory) {
+        // Not damage: the settings may be whole and readable next time. Never saved over.
+        s.withheld = true;
+        DebugLog::error("the platform preference store can't be read (it " + describeReadError(ec, kMaxBytes) +
+                        "); it is left as it is, and the store runs from its defaults in memory and is not "
+                        "saved this run");
+      }
     } else if (Json j; !parseJson(text, j, why)) {
       why = "it is " + why;
     } else if (j.is_object()) {
@@ -53,41 +58,33 @@ Json& loaded(Store& s) {
     }
     if (!why.empty()) {
       // The player's settings stay on disk for recovery; the next save must not replace them.
-      const std::string aside = path + ".corrupt";
-      if (std::rename(path.c_str(), aside.c_str()) == 0)
+      std::error_code ec;
+      const std::string aside = keepAside(*fs, path, ec);
+      if (!aside.empty()) {
         DebugLog::warning("the platform preference store was unreadable (" + why + "); it is kept as " + aside +
                           " and the store starts empty");
-      else
+      } else {
+        s.withheld = true;
         DebugLog::warning("the platform preference store was unreadable (" + why + ") and could not be moved aside (" +
-                          std::strerror(errno) + "); the store starts empty");
+                          ec.message() + "); the store starts empty and is not saved this run");
+      }
     }
   }
   return *s.data;
 }
 
-void save(const Json& j) {
-  const std::string target = file().string();
-  // A name of our own, made new: two games on one folder never share a temporary, and a link
-  // planted in the folder is never written through.
-  const std::string tmp = uniqueTempPath(target, ".tmp");
-  const std::string text = j.dump();
-  int fd = -1;
-  int err = createNewFile(tmp, fd).value();
-  for (size_t done = 0; !err && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      err = n < 0 ? errno : EIO;
-    else
-      done += static_cast<size_t>(n);
+void save(const Store& s) {
+  const std::string path = file().string();
+  if (s.withheld) {
+    noteSaveOutcome(path, false);  // said when it was read
+    return;
   }
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
-  if (!err && std::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-  if (err) {
-    const std::string why = std::strerror(err);
-    if (fd >= 0) ::unlink(tmp.c_str());  // only a file that this save made
-    DebugLog::error("the platform preference store could not be saved: " + why);
+  try {
+    replaceFile(*FileSystem::current(), path, s.data->dump());
+    noteSaveOutcome(path, true);
+  } catch (const SaveError& e) {
+    noteSaveOutcome(path, false);
+    DebugLog::error(std::string("the platform preference store could not be saved: ") + e.what());
   }
 }
 
@@ -95,12 +92,12 @@ template <class F>
 auto withStore(F&& f) {
   Store& s = store();
   std::lock_guard lock(s.mutex);
-  return f(loaded(s));
+  return f(loaded(s), s);
 }
 }  // namespace
 
 int PlatformPrefs::getInt(std::string_view key, int fallback) {
-  return withStore([&](Json& j) {
+  return withStore([&](Json& j, Store&) {
     auto it = j.find(std::string(key));
     // A number the type cannot hold as written (edited by hand, or by another program) is no
     // value of it: never one cut to 32 bits, nor a float narrowed past its range.
@@ -115,7 +112,7 @@ int PlatformPrefs::getInt(std::string_view key, int fallback) {
   });
 }
 float PlatformPrefs::getFloat(std::string_view key, float fallback) {
-  return withStore([&](Json& j) {
+  return withStore([&](Json& j, Store&) {
     auto it = j.find(std::string(key));
     if (it == j.end() || !it->is_number_float()) return fallback;
     const double d = it->get<double>();
@@ -123,46 +120,46 @@ float PlatformPrefs::getFloat(std::string_view key, float fallback) {
   });
 }
 std::string PlatformPrefs::getString(std::string_view key, std::string_view fallback) {
-  return withStore([&](Json& j) {
+  return withStore([&](Json& j, Store&) {
     auto it = j.find(std::string(key));
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
   });
 }
 void PlatformPrefs::setInt(std::string_view key, int value) {
-  withStore([&](Json& j) {
+  withStore([&](Json& j, Store& s) {
     j[std::string(key)] = value;
-    save(j);
+    save(s);
     return 0;
   });
 }
 void PlatformPrefs::setFloat(std::string_view key, float value) {
-  withStore([&](Json& j) {
+  withStore([&](Json& j, Store& s) {
     j[std::string(key)] = static_cast<double>(value);
-    save(j);
+    save(s);
     return 0;
   });
 }
 void PlatformPrefs::setString(std::string_view key, std::string_view value) {
-  withStore([&](Json& j) {
+  withStore([&](Json& j, Store& s) {
     j[std::string(key)] = std::string(value);
-    save(j);
+    save(s);
     return 0;
   });
 }
 bool PlatformPrefs::hasKey(std::string_view key) {
-  return withStore([&](Json& j) { return j.contains(std::string(key)); });
+  return withStore([&](Json& j, Store&) { return j.contains(std::string(key)); });
 }
 void PlatformPrefs::deleteKey(std::string_view key) {
-  withStore([&](Json& j) {
+  withStore([&](Json& j, Store& s) {
     j.erase(std::string(key));
-    save(j);
+    save(s);
     return 0;
   });
 }
 void PlatformPrefs::deleteAll() {
-  withStore([&](Json& j) {
+  withStore([&](Json& j, Store& s) {
     j = Json::object();
-    save(j);
+    save(s);
     return 0;
   });
 }

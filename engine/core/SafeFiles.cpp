@@ -1,5 +1,7 @@
 #include "engine/core/SafeFiles.h"
 
+#include "engine/core/FileSystem.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,45 +18,8 @@
 namespace engine {
 
 std::error_code readRegularFile(const std::filesystem::path& path, std::string& out, size_t limit) {
-  out.clear();
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever. It has no
-  // effect on the regular files that are read below.
-  int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {errno, std::generic_category()};
-  std::error_code ec;
-  struct stat st {};
-  if (::fstat(fd, &st) < 0) {
-    ec = {errno, std::generic_category()};
-  } else if (S_ISDIR(st.st_mode)) {
-    ec = std::make_error_code(std::errc::is_a_directory);
-  } else if (!S_ISREG(st.st_mode)) {
-    ec = std::make_error_code(std::errc::not_supported);
-  } else if (static_cast<uint64_t>(st.st_size) > limit) {
-    ec = std::make_error_code(std::errc::file_too_large);
-  } else {
-    out.reserve(static_cast<size_t>(st.st_size));
-    char buf[16384];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        ec = {errno, std::generic_category()};
-        break;
-      }
-      if (n == 0) break;
-      // The file may grow while it is read; the limit holds all the same.
-      if (out.size() + static_cast<size_t>(n) > limit) {
-        ec = std::make_error_code(std::errc::file_too_large);
-        break;
-      }
-      out.append(buf, static_cast<size_t>(n));
-    }
-  }
-  ::close(fd);
-  if (ec) out.clear();
-  return ec;
+  FileSystem real;  // assets are never read through a test's or the browser's file system
+  return real.read(path.string(), out, limit);
 }
 
 std::string uniqueTempPath(const std::string& path, const char* suffix) {

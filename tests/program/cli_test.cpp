@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,6 +215,52 @@ TEST(CommandLine, AFifoInTheDataFolderDoesNotHangTheStart) {
   ASSERT_EQ(mkfifo((data.path() / "(Ovaro.PlayerPrefs).ea").c_str(), 0600), 0);
   Outcome r = tamble({"--headless", "--seconds", "3", "--data-dir", data.path().string()});
   EXPECT_EQ(r.rc, 0) << r.err;
+}
+
+// A run that could not save the player's progress does not end with 0.
+TEST(CommandLine, ARunWhoseLastSaveFailedSaysSo) {
+  TempDir data;
+  fs::create_directories(data.path() / "(ProgressTamble).ea" / "inside");
+  Outcome r = tamble({"--headless", "--autoplay", "--seconds", "5", "--data-dir", data.path().string()});
+  EXPECT_EQ(r.rc, 4) << r.err;
+  EXPECT_NE(r.err.find("the last save of " + (data.path() / "(ProgressTamble).ea").string() + " failed"),
+            std::string::npos)
+      << r.err;
+}
+
+// One copy of the game per data folder: a second one refuses to start and touches nothing; a copy
+// that was killed leaves nothing that stops the next.
+TEST(CommandLine, ASecondCopyOnAFolderInUseRefusesAndAKilledOneNeverBlocks) {
+  TempDir data;
+  const fs::path lock = data.path() / "tamble.lock";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  // Another copy: holds the folder as the game does, until it is killed.
+  const pid_t other = fork();
+  if (other == 0) {
+    int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    const std::string pid = std::to_string(getpid()) + "\n";
+    (void)!write(fd, pid.data(), pid.size());
+    (void)!write(ready[1], "x", 1);
+    for (;;) pause();
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  Outcome r = tamble({"--headless", "--seconds", "1", "--data-dir", data.path().string(), "--pref", "K=1"});
+  EXPECT_EQ(r.rc, 5) << r.err;
+  EXPECT_NE(r.err.find("is in use by another copy of the game (process " + std::to_string(other) + ")"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(data.path() / "platform-prefs.json")) << "nothing was written";
+
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  r = tamble({"--headless", "--seconds", "1", "--data-dir", data.path().string(), "--pref", "K=1"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_TRUE(fs::exists(data.path() / "platform-prefs.json"));
 }
 
 TEST(CommandLine, AScreenshotThatCannotBeWrittenIsAnErrorEvenWhenQuiet) {

@@ -1,7 +1,8 @@
 // save_check DATA_DIR: reads every save file the game left in DATA_DIR with the shipped device
 // settings (plain or enciphered) and checks that each is a whole record: it decodes, is a JSON
 // object of a registered record type, and holds every member of that type (the writer writes
-// them all, so a torn or mixed file cannot pass). Files the reader moved aside (".corrupt") fail;
+// them all, so a torn or mixed file cannot pass; the last good copies, ".bak", too). Files the
+// reader moved aside (".corrupt", ".corrupt.2", ...) fail;
 // a ".tmp" or ".keep" left by a save cut short is reported, as the next start removes it. The
 // platform preference store (platform-prefs.json) must be a whole JSON object; its "Round" is
 // printed, so that a caller that wrote a new value each run can tell the old store from the new.
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     const std::string name = entry.path().filename().string();
     const std::string ext = entry.path().extension().string();
     size_t hash = 0;
+    if (name == "tamble.lock") continue;  // the running copy's claim on the folder
     if (ext == ".tmp" || ext == ".keep") {
       std::printf("leftover %s %ju\n", name.c_str(), static_cast<uintmax_t>(entry.file_size()));
       continue;
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    if (ext == ".corrupt")
+    if (ext == ".corrupt" || name.find(".corrupt.") != std::string::npos)
       why = "the reader moved it aside as unreadable";
     else if (name.front() != '(' || name.find(')') == std::string::npos)
       why = "not a save file name";

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "Ovaro/File/Device.h"
-#include "Ovaro/File/FileSystem.h"
 #include "Ovaro/File/ISerializable.h"
 #include "Ovaro/File/Serializable.h"
 #include "engine/app/ResourceLoader.h"
 #include "engine/codec/Describe.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Transcript.h"
 #include "tests/support/World.h"
 
@@ -47,7 +48,7 @@ class FileTest : public WorldTest {
   FileTest() {
     engine::meta::registerType<Progress>("Progress");
     engine::meta::registerType<Sample::Data>("Sample+Data");
-    Ovaro::FileSystem::install(nullptr);
+    engine::FileSystem::install(nullptr);
     device = Ovaro::Device::instance().get();
     if (!device) throw std::runtime_error("assets/Resources/Device.json is missing");
     device->logType = static_cast<Ovaro::LogType>(3);
@@ -57,7 +58,7 @@ class FileTest : public WorldTest {
   }
   ~FileTest() override {
     engine::Transcript::setSink(nullptr);
-    Ovaro::FileSystem::install(nullptr);
+    engine::FileSystem::install(nullptr);
   }
 
   void encipherWith(const Ovaro::CipherSettings& s) {
@@ -74,6 +75,11 @@ class FileTest : public WorldTest {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+  }
+  /// The bytes of the latest copy of `name` kept aside as damaged ("" when there is none).
+  [[nodiscard]] std::string latestAside(const std::string& name) const {
+    const auto copies = engine::keptAside(pathOf(name));
+    return copies.empty() ? "" : read(std::filesystem::path(copies.back()).filename().string());
   }
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(dataDir.path() / name, std::ios::binary) << bytes;

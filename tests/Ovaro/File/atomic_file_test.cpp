@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "Ovaro/File/AtomicFile.h"
 #include "Ovaro/File/SaveFormat.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/meta/Json.h"
 #include "tests/support/World.h"
 
@@ -24,7 +24,7 @@ using tamble::testing::slurp;
 using tamble::testing::TempDir;
 
 // Writes at most three bytes per call.
-class ShortWrites : public Ovaro::FileSystem {
+class ShortWrites : public engine::FileSystem {
  public:
   int calls = 0;
   std::error_code write(int fd, const char* data, size_t size, size_t& written) override {
@@ -37,7 +37,7 @@ TEST(AtomicFile, LoopsOverShortWrites) {
   TempDir dir;
   const std::string path = (dir.path() / "a.ea").string();
   ShortWrites fs;
-  Ovaro::replaceFile(fs, path, "{\"gold\":12345}");
+  engine::replaceFile(fs, path, "{\"gold\":12345}");
   EXPECT_EQ(slurp(path), "{\"gold\":12345}");
   EXPECT_EQ(fs.calls, 5);
 }
@@ -48,8 +48,8 @@ TEST(AtomicFile, LoopsOverShortWrites) {
 TEST(AtomicFile, OnlyStaleLeftoversAreCleanedUp) {
   TempDir dir;
   const std::string path = (dir.path() / "a.ea").string();
-  Ovaro::FileSystem fs;
-  Ovaro::replaceFile(fs, path, "old");
+  engine::FileSystem fs;
+  engine::replaceFile(fs, path, "old");
 
   const pid_t ended = fork();
   if (ended == 0) _exit(0);
@@ -70,9 +70,9 @@ TEST(AtomicFile, OnlyStaleLeftoversAreCleanedUp) {
   fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(2));
   std::ofstream(path + ".notes.tmp") << "not a temporary of ours";
 
-  Ovaro::replaceFile(fs, path, "new");  // a save cleans nothing up by itself
+  engine::replaceFile(fs, path, "new");  // a save cleans nothing up by itself
   EXPECT_TRUE(fs::exists(name(ended, ".tmp")));
-  Ovaro::removeLeftovers(fs, path);
+  engine::removeLeftovers(fs, path);
   kill(running, SIGKILL);
   waitpid(running, nullptr, 0);
 
@@ -89,12 +89,12 @@ TEST(AtomicFile, OnlyStaleLeftoversAreCleanedUp) {
 TEST(AtomicFile, TemporariesAreNewFilesNeverWrittenThroughALink) {
   TempDir dir;
   const std::string path = (dir.path() / "a.ea").string();
-  EXPECT_NE(Ovaro::tempPathOf(path), Ovaro::tempPathOf(path));
+  EXPECT_NE(engine::tempPathOf(path), engine::tempPathOf(path));
   const fs::path outside = dir.path() / "outside.txt";
   std::ofstream(outside) << "precious";
   const std::string planted = (dir.path() / "planted.tmp").string();
   fs::create_symlink(outside, planted);
-  Ovaro::FileSystem real;
+  engine::FileSystem real;
   int fd = -1;
   EXPECT_EQ(real.open(planted, fd), std::errc::file_exists);
   EXPECT_EQ(slurp(outside), "precious");
@@ -117,13 +117,13 @@ TEST(AtomicFile, AKilledSaverLeavesTheOldOrTheNewRecordWhole) {
   int survivors = 0;
   for (int round = 0; round < 120; ++round) {
     const Ovaro::CipherSettings* mode = round % 2 ? &cipher : nullptr;
-    Ovaro::FileSystem real;
-    Ovaro::replaceFile(real, path, Ovaro::savefile::encode(record(0), mode));
+    engine::FileSystem real;
+    engine::replaceFile(real, path, Ovaro::savefile::encode(record(0), mode));
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      Ovaro::FileSystem fs;
-      for (int g = 1; g < 1000000; ++g) Ovaro::replaceFile(fs, path, Ovaro::savefile::encode(record(g), mode));
+      engine::FileSystem fs;
+      for (int g = 1; g < 1000000; ++g) engine::replaceFile(fs, path, Ovaro::savefile::encode(record(g), mode));
       _exit(0);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
@@ -143,7 +143,7 @@ TEST(AtomicFile, AKilledSaverLeavesTheOldOrTheNewRecordWhole) {
     const int g = j["gen"].get<int>();
     ASSERT_EQ(json, record(g)) << "round " << round;
     if (g > 0) ++survivors;
-    Ovaro::removeLeftovers(real, path);
+    engine::removeLeftovers(real, path);
   }
   EXPECT_GT(survivors, 0) << "no save ever completed before the kill: the test proved nothing";
 }

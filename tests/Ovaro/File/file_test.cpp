@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
-#include "Ovaro/File/AtomicFile.h"
 #include "Ovaro/File/File.h"
 #include "Ovaro/File/FileDelegate.h"
 #include "Ovaro/File/FileDemo.h"
@@ -18,6 +18,7 @@
 #include "Ovaro/File/SaveFormat.h"
 #include "Ovaro/File/Serializable.h"
 #include "engine/app/Application.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/meta/Json.h"
 #include "tests/Ovaro/File/FileTestSupport.h"
 
@@ -104,27 +105,94 @@ TEST_F(FileTest, LeftoversOfASaveCutShortAreIgnoredAndRemoved) {
   EXPECT_FALSE(exists(leftover + ".keep"));
 }
 
-// What is not a regular file in a save file's place is unreadable: opening never waits on a FIFO or
-// reads a device without end, and the thing is moved aside like any unreadable file.
-TEST_F(FileTest, AFifoOrADeviceInPlaceOfASaveFileIsUnreadable) {
+// Reads that fail at one step, as a denied permission or a failing disk does.
+class FailingReads : public engine::FileSystem {
+ public:
+  enum Step { Open, Stat, Read };
+  FailingReads(Step step, int error) : step_(step), error_(error, std::generic_category()) {}
+  std::error_code openForReading(const std::string& p, int& fd) override {
+    return step_ == Open ? error_ : FileSystem::openForReading(p, fd);
+  }
+  std::error_code stat(int fd, Info& info) override { return step_ == Stat ? error_ : FileSystem::stat(fd, info); }
+  std::error_code readSome(int fd, char* data, size_t size, size_t& got) override {
+    return step_ == Read ? error_ : FileSystem::readSome(fd, data, size, got);
+  }
+
+ private:
+  Step step_;
+  std::error_code error_;
+};
+
+// A file that cannot be read is no damage: it stays as it is, nothing is moved aside, the record
+// runs from its defaults in memory and is never saved over it, and once the fault is gone the next
+// launch reads it. What is not a regular file (a FIFO, a device) is never waited on or read.
+TEST_F(FileTest, AFileThatCannotBeReadIsLeftAsItIsAndNotSavedOver) {
   alarm(60);  // a hang fails the test instead of the whole run
-  for (const char* what : {"fifo", "device"}) {
-    SCOPED_TRACE(what);
+  const char* saved = R"({"gold":9,"speed":0.1,"name":"Ann"})";
+  const struct {
+    const char* what;
+    std::function<std::shared_ptr<engine::FileSystem>()> fs;
+    const char* says;
+    const char* special = nullptr;  // a FIFO or a device instead of the file
+  } cases[] = {
+      {"open refused", [] { return std::make_shared<FailingReads>(FailingReads::Open, EACCES); }, "Permission denied"},
+      {"stat fails", [] { return std::make_shared<FailingReads>(FailingReads::Stat, EIO); }, "Input/output error"},
+      {"read fails", [] { return std::make_shared<FailingReads>(FailingReads::Read, EIO); }, "Input/output error"},
+      {"a FIFO", [] { return nullptr; }, "not a regular file", "fifo"},
+      {"a device", [] { return nullptr; }, "not a regular file", "device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Ovaro::SerializableBase::resetInstancesForTests();
     log->clear();
     std::filesystem::remove(pathOf(kProgress));
-    std::filesystem::remove(pathOf(kProgress) + ".corrupt");
-    if (std::string(what) == "fifo")
+    if (!c.special)
+      write(kProgress, saved);
+    else if (std::string(c.special) == "fifo")
       ASSERT_EQ(mkfifo(pathOf(kProgress).c_str(), 0600), 0);
     else
       std::filesystem::create_symlink("/dev/zero", pathOf(kProgress));
-    EXPECT_EQ(Progress::instance().gold, 5);
-    EXPECT_EQ(read(kProgress), kDefaults);
+    engine::FileSystem::install(c.fs());
+
+    Progress& p = Progress::instance();
+    EXPECT_EQ(p.gold, 5);
+    p.gold = 12;
+    EXPECT_FALSE(Progress::Save());
+    world->sendQuit();
+    engine::FileSystem::install(nullptr);
+
     auto errors = lines(LogLevel::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("not a regular file"), std::string::npos) << errors[0];
+    ASSERT_EQ(errors.size(), 1u) << "said once";
+    EXPECT_EQ(errors[0].rfind("[File] can't read '" + pathOf(kProgress) + "'", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("not saved"), std::string::npos) << errors[0];
+    EXPECT_TRUE(engine::keptAside(pathOf(kProgress)).empty());
+    EXPECT_EQ(engine::filesNotSaved(), std::vector<std::string>{pathOf(kProgress)});
+    if (!c.special) {
+      EXPECT_EQ(read(kProgress), saved);
+      Ovaro::SerializableBase::resetInstancesForTests();
+      EXPECT_EQ(Progress::instance().gold, 9) << "the next launch reads it";
+    } else {
+      EXPECT_FALSE(std::filesystem::is_regular_file(pathOf(kProgress)));
+    }
+    world.reset();
+    world = std::make_unique<engine::World>();
   }
   alarm(0);
+}
+
+// Damaged copies kept aside never replace one another; only the latest few stay.
+TEST_F(FileTest, EveryDamagedCopyIsKeptUnderANameOfItsOwnUpToACap) {
+  for (int i = 0; i < engine::kKeptAsideCopies + 3; ++i) {
+    Ovaro::SerializableBase::resetInstancesForTests();
+    write(kProgress, "garbage " + std::to_string(i));
+    EXPECT_EQ(Progress::instance().gold, 5);
+  }
+  const auto copies = engine::keptAside(pathOf(kProgress));
+  ASSERT_EQ(copies.size(), static_cast<size_t>(engine::kKeptAsideCopies));
+  for (size_t k = 0; k < copies.size(); ++k)
+    EXPECT_EQ(read(std::filesystem::path(copies[k]).filename().string()), "garbage " + std::to_string(k + 3));
+  EXPECT_EQ(copies.back(), pathOf(kProgress) + ".corrupt." + std::to_string(engine::kKeptAsideCopies + 3));
 }
 
 TEST_F(FileTest, ReadsAnEncipheredFileMadeByTheOpensslCommand) {
@@ -177,11 +245,11 @@ TEST_F(FileTest, UnreadableFilesFallBackToTheDefaultsAndAreKept) {
     Progress& p = Progress::instance();
     EXPECT_EQ(p.gold, 5);
     EXPECT_EQ(Ovaro::savefile::decode(read(kProgress), c.encrypt ? &other : nullptr), kDefaults);
-    EXPECT_EQ(read(std::string(kProgress) + ".corrupt"), c.bytes);  // one copy, replaced each time
+    EXPECT_EQ(latestAside(kProgress), c.bytes);
     auto errors = lines(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind(kUnreadable, 0), 0u) << errors[0];
-    EXPECT_NE(errors[0].find("kept as " + pathOf(kProgress) + ".corrupt"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("kept as " + engine::keptAside(pathOf(kProgress)).back()), std::string::npos) << errors[0];
   }
 }
 
@@ -252,41 +320,42 @@ TEST_F(FileTest, ANamePartMakesAnotherFile) {
 }
 
 // Makes one step of a file replacement fail with one error.
-class FailingFileSystem : public Ovaro::FileSystem {
+class FailingFileSystem : public engine::FileSystem {
  public:
-  FailingFileSystem(Ovaro::SaveStep step, int error) : step_(step), error_(error, std::generic_category()) {}
+  FailingFileSystem(engine::SaveStep step, int error) : step_(step), error_(error, std::generic_category()) {}
   std::error_code open(const std::string& p, int& fd) override {
-    return step_ == Ovaro::SaveStep::Open ? error_ : FileSystem::open(p, fd);
+    return step_ == engine::SaveStep::Open ? error_ : FileSystem::open(p, fd);
   }
   std::error_code write(int fd, const char* data, size_t size, size_t& written) override {
     // Part of the bytes go out before the failure, as on a disk that fills up.
-    if (step_ == Ovaro::SaveStep::Write && wrote_) return error_;
+    if (step_ == engine::SaveStep::Write && wrote_) return error_;
     wrote_ = true;
     return FileSystem::write(fd, data, std::min<size_t>(size, 4), written);
   }
-  std::error_code flush(int fd) override { return step_ == Ovaro::SaveStep::Flush ? error_ : FileSystem::flush(fd); }
+  std::error_code flush(int fd) override { return step_ == engine::SaveStep::Flush ? error_ : FileSystem::flush(fd); }
   std::error_code close(int fd) override {
     std::error_code ec = FileSystem::close(fd);
-    return step_ == Ovaro::SaveStep::Close ? error_ : ec;
+    return step_ == engine::SaveStep::Close ? error_ : ec;
   }
   std::error_code rename(const std::string& from, const std::string& to) override {
     // Only the rename of the new file fails; putting the old one back still works.
-    if (step_ == Ovaro::SaveStep::Rename && from.ends_with(".tmp")) return error_;
+    if (step_ == engine::SaveStep::Rename && from.ends_with(".tmp")) return error_;
     return FileSystem::rename(from, to);
   }
   std::error_code flushDirectory(const std::string& dir) override {
-    return step_ == Ovaro::SaveStep::DirectoryFlush ? error_ : FileSystem::flushDirectory(dir);
+    return step_ == engine::SaveStep::DirectoryFlush ? error_ : FileSystem::flushDirectory(dir);
   }
 
  private:
-  Ovaro::SaveStep step_;
+  engine::SaveStep step_;
   std::error_code error_;
   bool wrote_ = false;
 };
 
 TEST_F(FileTest, AFailedSaveKeepsTheOldFileAndTheNextSaveSucceeds) {
-  const Ovaro::SaveStep steps[] = {Ovaro::SaveStep::Open,  Ovaro::SaveStep::Write,  Ovaro::SaveStep::Flush,
-                                   Ovaro::SaveStep::Close, Ovaro::SaveStep::Rename, Ovaro::SaveStep::DirectoryFlush};
+  const engine::SaveStep steps[] = {engine::SaveStep::Open,   engine::SaveStep::Write,
+                                    engine::SaveStep::Flush,  engine::SaveStep::Close,
+                                    engine::SaveStep::Rename, engine::SaveStep::DirectoryFlush};
   const int errors[] = {ENOSPC, EIO, EROFS};
   for (bool encrypt : {false, true}) {
     Ovaro::SerializableBase::resetInstancesForTests();
@@ -295,24 +364,24 @@ TEST_F(FileTest, AFailedSaveKeepsTheOldFileAndTheNextSaveSucceeds) {
     device->encrypt = encrypt;
     std::remove(pathOf(kProgress).c_str());
     Progress& p = Progress::instance();
-    for (Ovaro::SaveStep step : steps)
+    for (engine::SaveStep step : steps)
       for (int error : errors) {
-        SCOPED_TRACE(std::string(Ovaro::stepName(step)) + ", " + std::strerror(error) +
+        SCOPED_TRACE(std::string(engine::stepName(step)) + ", " + std::strerror(error) +
                      (encrypt ? ", enciphered" : ""));
         log->clear();
         const std::string before = read(kProgress);
         p.gold += 1;
-        Ovaro::FileSystem::install(std::make_shared<FailingFileSystem>(step, error));
+        engine::FileSystem::install(std::make_shared<FailingFileSystem>(step, error));
         EXPECT_FALSE(Progress::Save());
         EXPECT_EQ(read(kProgress), before);
         EXPECT_FALSE(exists(std::string(kProgress) + ".tmp"));
         EXPECT_FALSE(exists(std::string(kProgress) + ".keep"));
         auto errorLines = lines(LogLevel::Error);
         ASSERT_EQ(errorLines.size(), 1u);
-        EXPECT_EQ(errorLines[0], "[File] can't save '" + pathOf(kProgress) + "': " + Ovaro::stepName(step) +
+        EXPECT_EQ(errorLines[0], "[File] can't save '" + pathOf(kProgress) + "': " + engine::stepName(step) +
                                      " failed: " + std::strerror(error) + "; the old file is kept unchanged");
 
-        Ovaro::FileSystem::install(nullptr);
+        engine::FileSystem::install(nullptr);
         EXPECT_TRUE(Progress::Save());
         const std::string json = Ovaro::savefile::decode(read(kProgress), encrypt ? &kVectorSettings : nullptr);
         EXPECT_EQ(json, Ovaro::recordjson::write(p));
@@ -320,44 +389,47 @@ TEST_F(FileTest, AFailedSaveKeepsTheOldFileAndTheNextSaveSucceeds) {
   }
 }
 
-// Every rename fails, as on a file system that went read-only.
-class NoRenames : public Ovaro::FileSystem {
+// Every rename and link fails, as on a file system that went read-only.
+class NoRenames : public engine::FileSystem {
  public:
   std::error_code rename(const std::string&, const std::string&) override {
+    return std::make_error_code(std::errc::read_only_file_system);
+  }
+  std::error_code link(const std::string&, const std::string&) override {
     return std::make_error_code(std::errc::read_only_file_system);
   }
 };
 
 TEST_F(FileTest, UnreadableBytesThatCannotBeMovedAsideAreNeverOverwritten) {
   write(kProgress, "garbage");
-  Ovaro::FileSystem::install(std::make_shared<NoRenames>());
+  engine::FileSystem::install(std::make_shared<NoRenames>());
   EXPECT_EQ(Progress::instance().gold, 5);
   EXPECT_EQ(read(kProgress), "garbage");
   EXPECT_TRUE(log->contains("could not be moved aside"));
 }
 
 TEST_F(FileTest, AFailedFirstWriteLeavesNoFileAndTheRecordWorksInMemory) {
-  Ovaro::FileSystem::install(std::make_shared<FailingFileSystem>(Ovaro::SaveStep::DirectoryFlush, EIO));
+  engine::FileSystem::install(std::make_shared<FailingFileSystem>(engine::SaveStep::DirectoryFlush, EIO));
   Progress& p = Progress::instance();
   EXPECT_EQ(p.gold, 5);
   EXPECT_FALSE(exists(kProgress));
   EXPECT_TRUE(log->contains("[File] can't write '" + pathOf(kProgress) + "': directory flush failed"));
-  Ovaro::FileSystem::install(nullptr);
+  engine::FileSystem::install(nullptr);
   p.gold = 8;
   world->sendQuit();  // still registered, so quitting saves it
   EXPECT_EQ(read(kProgress), R"({"gold":8,"speed":0.1,"name":"Ann"})");
 }
 
 TEST_F(FileTest, AFailedWriteWithNoOldFileDoesNotClaimOneWasKept) {
-  for (Ovaro::SaveStep step : {Ovaro::SaveStep::Open, Ovaro::SaveStep::Write, Ovaro::SaveStep::Rename}) {
-    SCOPED_TRACE(Ovaro::stepName(step));
+  for (engine::SaveStep step : {engine::SaveStep::Open, engine::SaveStep::Write, engine::SaveStep::Rename}) {
+    SCOPED_TRACE(engine::stepName(step));
     Ovaro::SerializableBase::resetInstancesForTests();
     std::remove(pathOf(kProgress).c_str());
     log->clear();
-    Ovaro::FileSystem::install(std::make_shared<FailingFileSystem>(step, ENOSPC));
+    engine::FileSystem::install(std::make_shared<FailingFileSystem>(step, ENOSPC));
     Progress::instance();
     EXPECT_FALSE(Progress::Save());
-    Ovaro::FileSystem::install(nullptr);
+    engine::FileSystem::install(nullptr);
     EXPECT_FALSE(exists(kProgress));
     auto errorLines = lines(LogLevel::Error);
     ASSERT_EQ(errorLines.size(), 2u);  // the first write when opened, then the save
@@ -370,7 +442,7 @@ TEST_F(FileTest, AFailedWriteWithNoOldFileDoesNotClaimOneWasKept) {
 
 // A data folder that refuses writes, as a read-only or foreign-owned one does (tests may run as
 // root, for whom permissions never refuse).
-class ReadOnlyFolder : public Ovaro::FileSystem {
+class ReadOnlyFolder : public engine::FileSystem {
  public:
   std::error_code checkFolder(const std::string&) override {
     return std::make_error_code(std::errc::permission_denied);
@@ -392,13 +464,13 @@ TEST_F(FileTest, AnUnusableDataFolderIsNamedOnceAndNoSaveFileIsBlamed) {
     engine::Application::setPersistentDataPath(folder);
     if (!isAFile) {
       std::ofstream(folder / kProgress) << R"({"gold":9})";
-      Ovaro::FileSystem::install(std::make_shared<ReadOnlyFolder>());
+      engine::FileSystem::install(std::make_shared<ReadOnlyFolder>());
     }
     EXPECT_EQ(Progress::instance().gold, isAFile ? 5 : 9) << "saves in a folder that can still be read are read";
     Sample::Data::instance().seen = true;
     Progress::instance().gold = 11;
     world->sendQuit();
-    Ovaro::FileSystem::install(nullptr);
+    engine::FileSystem::install(nullptr);
     engine::Application::setPersistentDataPath(dataDir.path());
 
     auto errorLines = lines(LogLevel::Error);
@@ -447,13 +519,13 @@ TEST(FileJob, AFailureInTheWorkerReachesTheWaitingThread) {
 }
 
 // A file system whose reads throw: the open job fails as a whole.
-class ThrowingReads : public Ovaro::FileSystem {
+class ThrowingReads : public engine::FileSystem {
  public:
   std::error_code read(const std::string&, std::string&, size_t) override { throw std::bad_alloc(); }
 };
 
 TEST_F(FileTest, AnOpenJobThatThrowsGivesTheDefaultsAndAnErrorLine) {
-  Ovaro::FileSystem::install(std::make_shared<ThrowingReads>());
+  engine::FileSystem::install(std::make_shared<ThrowingReads>());
   EXPECT_EQ(Progress::instance().gold, 5);
   EXPECT_TRUE(log->contains("the file job failed"));
   EXPECT_EQ(Ovaro::FileDelegate::instance().openedFiles.size(), 1u);

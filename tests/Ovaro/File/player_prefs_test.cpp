@@ -163,7 +163,7 @@ TEST_F(FileTest, BrokenStoresMakeTheFileUnreadable) {
     write(kFile, c);
     EXPECT_FALSE(PlayerPrefs::HasKey("a"));
     EXPECT_EQ(read(kFile), emptyStores());
-    EXPECT_EQ(read(std::string(kFile) + ".corrupt"), c);
+    EXPECT_EQ(latestAside(kFile), c);
     EXPECT_EQ(log->count(LogLevel::Error), 1u);
   }
 }

@@ -218,8 +218,11 @@ TEST_F(LaunchTest, AdsComeBackWithTheNetwork) {
   run(20);  // the next retry falls within 30 s of the network's return
   restart();
   EXPECT_EQ(adsShown(), 1u);
-  for (const auto& l : transcript)
-    if (l.value("event", "") == "ad_show") EXPECT_NE(l.value("kind", ""), "rewarded") << l.dump();
+  for (const auto& l : transcript) {
+    if (l.value("event", "") == "ad_show") {
+      EXPECT_NE(l.value("kind", ""), "rewarded") << l.dump();
+    }
+  }
 }
 
 // On a slow network the banner that play asks for comes when it has loaded and is not hidden.

@@ -10,15 +10,19 @@
 #include <fstream>
 #include <functional>
 
+#include "backends/sdl/AdOverlay.h"
 #include "backends/sdl/Desktop.h"
 #include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/AutoplayTamble.h"
 #include "game/GameControllerTamble.h"
 #include "game/NoteTamble.h"
 #include "game/Runs.h"
+#include "sdk/adservice/AdService.h"
 #include "tests/backends/sdl/GameRun.h"
 #include "tests/backends/sdl/Target.h"
 
@@ -104,7 +108,7 @@ class ScreenshotTest : public WorldTest {
   void shoot(const std::string& name, double at, const std::string& script, std::function<void(engine::World&)> inspect,
              bool autoplay = false) {
     backends::RunOptions opts;
-    opts.scene = "scenes/MHome.json";
+    opts.scene = startScene;
     opts.click = clickButton;
     opts.screenshotAt = at;
     const char* keep = std::getenv("TAMBLE_TEST_SHOTS");
@@ -197,6 +201,7 @@ class ScreenshotTest : public WorldTest {
     return out;
   }
 
+  std::string startScene = "scenes/MHome.json";  // empty: the launch, from the loader
   std::vector<engine::Json> transcript;
   std::vector<Probe> probes;
   std::vector<Box> boxes;
@@ -276,6 +281,26 @@ TEST_F(ScreenshotTest, AWeekInPlayWithNotesInFlight) {
   checkPicture();
 }
 
+// The desktop has no vibrator: a pass's vibration shows as a short flash of its lane, and the
+// picture itself stays where it is (the lanes' receptors at their places).
+TEST_F(ScreenshotTest, APassFlashesItsLaneAndThePictureStaysStill) {
+  shoot(
+      "lane-flash", 1.65, kStartAndPlay,
+      [&](engine::World& w) {
+        auto passes = events("pass");
+        ASSERT_EQ(passes.size(), 1u) << "the bot passed the first note";
+        const int lane = passes[0]->at("lane").get<int>();
+        const char* names[] = {"Left", "Up", "Down", "Right"};
+        for (int i = 0; i < kLaneCount; ++i) {
+          const std::string flash = std::string(names[i]) + " Flash";
+          EXPECT_EQ(findActive(w, flash) != nullptr, i == lane) << flash;
+          if (i != lane) probeSprite(w, std::string(names[i]) + " Receptor", 0.5f, 0.9f);
+        }
+      },
+      /*autoplay=*/true);
+  checkPicture();
+}
+
 TEST_F(ScreenshotTest, NextWeekPanel) {
   shoot(
       "next-week", 24.0, kStartAndPlay,
@@ -335,6 +360,81 @@ TEST_F(ScreenshotTest, SettingsPanelWithItsSwitches) {
     boxText(w, "Offset Text");
   });
   checkPicture();
+}
+
+}  // namespace
+}  // namespace tamble::testing
+
+namespace tamble::testing {
+namespace {
+
+// Every screen with the bottom banner up (a launch through the loader, on a network that fills): no
+// text, button or bar of the game lies under the banner. Backdrops that fill most of the picture
+// (a panel's veil, the tap-anywhere panel) are not the game's controls and may pass beneath it.
+TEST_F(ScreenshotTest, NothingOfTheGameLiesUnderTheBanner) {
+  startScene.clear();
+  // The week is begun once so that the banner is asked for; then each screen.
+  const std::string played = "2.5 click Accept Button\n5.0 click Start Button\n5.5 key Space\n";
+  const std::string home = played + "6.5 key Escape\n7.0 click Home Button\n";
+  struct Screen {
+    const char* name;
+    double at;
+    std::string script;
+    bool autoplay;
+    const char* shown;  // an object the screen shows
+  };
+  const Screen screens[] = {
+      {"band-home", 9.0, home, false, "Start Button"},
+      {"band-week-start", 8.0, played + "6.5 key Escape\n7.0 click Restart Button\n", false, "Tap To Play"},
+      {"band-play", 7.0, played, false, "Left Button"},
+      {"band-pause", 7.5, played + "6.5 key Escape\n", false, "Resume Button"},
+      {"band-results", 23.5, played, true, "Next Week Button"},
+      {"band-end", 16.0, played, false, "Game Over Title"},
+      {"band-settings", 10.0, home + "9.0 click Settings Button\n", false, "Sound Toggle"},
+      {"band-calibration", 11.0, home + "9.0 click Settings Button\n10.0 click Calibrate Button\n", false,
+       "Calibration Panel"},
+  };
+  for (const Screen& sc : screens) {
+    SCOPED_TRACE(sc.name);
+    // A first launch each time: no saved consent, no statics of the launch before.
+    forgetGameState();
+    for (const auto& e : std::filesystem::directory_iterator(dataDir.path())) std::filesystem::remove_all(e.path());
+    shoot(
+        sc.name, sc.at, sc.script,
+        [&](engine::World& w) {
+          ASSERT_NE(findActive(w, sc.shown), nullptr) << sc.shown << " is not shown";
+          const auto* ads = adservice::AdService::find();
+          ASSERT_NE(ads, nullptr);
+          auto layout = backends::sdl::AdOverlay::layout(*ads, {0, 0, kW, kH});
+          ASSERT_EQ(layout.banners.size(), 1u) << "the bottom banner is up";
+          const SDL_FRect band = layout.banners[0].rect;
+          EXPECT_NEAR(band.y + band.h, kH, 0.5) << "at the bottom";
+          int checked = 0;
+          w.forEachLoaded([&](engine::SceneObject& o) {
+            if (!o.activeInScene()) return;
+            const engine::ui::Graphic* g = nullptr;
+            if (auto* t = o.get<engine::ui::Text>(); t && !t->text.empty())
+              g = t;
+            else if (auto* i = o.get<engine::ui::Image>(); i && o.get<engine::ui::Button>())
+              g = i;
+            else if (auto* sl = o.get<engine::ui::Slider>())
+              g = sl;
+            if (!g || g->drawColor().a <= 0) return;
+            engine::Vector3 c[4];
+            g->worldCorners(c);
+            auto [x0, y1] = pixel(c[0]);
+            auto [x1, y0] = pixel(c[2]);
+            if (static_cast<double>(x1 - x0) * (y1 - y0) > 0.5 * kW * kH) return;  // a backdrop
+            ++checked;
+            const bool under = x1 > band.x && x0 < band.x + band.w && y1 > band.y && y0 < band.y + band.h;
+            EXPECT_FALSE(under) << o.name() << " at (" << x0 << ", " << y0 << ")-(" << x1 << ", " << y1
+                                << ") lies under the banner from y " << band.y;
+          });
+          EXPECT_GT(checked, 3);
+        },
+        sc.autoplay);
+    transcript.clear();
+  }
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "engine/app/PlatformPrefs.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/FileSystem.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -53,14 +56,15 @@ TEST_F(PlatformPrefsTest, TemporariesOfAnEndedGameAreRemovedAndNoSaveLeavesOne) 
 
 std::string deep() { return R"({"a":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"b":1})"; }
 
-// An unreadable store starts empty, but the bytes stay beside it: a save must not destroy the
-// player's settings for a fault that may be undone.
+// A damaged store starts empty, and its bytes stay beside it; one that cannot be read at all (not
+// a regular file) stays in place and is not saved over: a save must not destroy the player's
+// settings for a fault that may be undone.
 TEST_F(PlatformPrefsTest, AnUnreadableStoreIsKeptAsideAndNeverWaitedOn) {
   alarm(60);  // a hang fails the test instead of the whole run
   const struct {
     const char* what;
     std::function<void(const fs::path&)> make;
-    std::string kept;  // the bytes kept aside, for files
+    std::string kept;  // the bytes kept aside; empty for what cannot be read, which stays in place
   } cases[] = {
       {"garbage", [](const fs::path& p) { std::ofstream(p) << "{\"Is_Show_Ads\": 0,"; }, "{\"Is_Show_Ads\": 0,"},
       {"not an object", [](const fs::path& p) { std::ofstream(p) << "[0]"; }, "[0]"},
@@ -72,22 +76,63 @@ TEST_F(PlatformPrefsTest, AnUnreadableStoreIsKeptAsideAndNeverWaitedOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(store());
-    fs::remove_all(store().string() + ".corrupt");
+    for (const auto& copy : engine::keptAside(store().string())) fs::remove(copy);
     log->clear();
     c.make(store());
     PlatformPrefs::reload();
     EXPECT_EQ(PlatformPrefs::getInt("Is_Show_Ads", 1), 1);
-    EXPECT_TRUE(log->contains("kept as " + store().string() + ".corrupt"));
-    PlatformPrefs::setInt("Is_Show_Ads", 1);
-    const fs::path aside = store().string() + ".corrupt";
-    EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+    PlatformPrefs::setInt("Is_Show_Ads", 0);
+    EXPECT_EQ(PlatformPrefs::getInt("Is_Show_Ads", 1), 0) << "the store works in memory";
+    const auto copies = engine::keptAside(store().string());
     if (!c.kept.empty()) {
-      EXPECT_EQ(slurp(aside), c.kept);
+      EXPECT_TRUE(log->contains("kept as " + store().string() + ".corrupt"));
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_EQ(slurp(copies[0]), c.kept);
+      PlatformPrefs::reload();
+      EXPECT_EQ(PlatformPrefs::getInt("Is_Show_Ads", 5), 0) << "saved in place of the damaged file";
+    } else {
+      EXPECT_TRUE(log->contains("can't be read")) << "said once";
+      EXPECT_TRUE(copies.empty());
+      EXPECT_FALSE(fs::is_regular_file(store())) << "never saved over";
+      EXPECT_NE(std::find(engine::filesNotSaved().begin(), engine::filesNotSaved().end(), store().string()),
+                engine::filesNotSaved().end());
     }
-    PlatformPrefs::reload();
-    EXPECT_EQ(PlatformPrefs::getInt("Is_Show_Ads", 5), 1);
   }
   alarm(0);
+}
+
+// The store is written and read through the file system that saves use: the faults injected there
+// reach it, as the browser's persistence does.
+class Refusing : public engine::FileSystem {
+ public:
+  bool reads = false, writes = false;
+  std::error_code open(const std::string& p, int& fd) override {
+    return writes ? std::make_error_code(std::errc::no_space_on_device) : FileSystem::open(p, fd);
+  }
+  std::error_code openForReading(const std::string& p, int& fd) override {
+    return reads ? std::make_error_code(std::errc::permission_denied) : FileSystem::openForReading(p, fd);
+  }
+};
+
+TEST_F(PlatformPrefsTest, FaultsOfTheSavesFileSystemReachTheStore) {
+  PlatformPrefs::setInt("Is_Show_Ads", 0);
+  const std::string before = slurp(store());
+  auto fs = std::make_shared<Refusing>();
+  engine::FileSystem::install(fs);
+  fs->writes = true;
+  PlatformPrefs::setInt("Is_Show_Ads", 1);
+  EXPECT_TRUE(log->contains("could not be saved: open failed: No space left on device"));
+  EXPECT_EQ(slurp(store()), before);
+
+  fs->writes = false;
+  fs->reads = true;
+  PlatformPrefs::reload();
+  EXPECT_EQ(PlatformPrefs::getInt("Is_Show_Ads", 1), 1);
+  PlatformPrefs::setInt("Is_Show_Ads", 7);
+  engine::FileSystem::install(nullptr);
+  EXPECT_TRUE(log->contains("can't be read (it cannot be read: Permission denied)"));
+  EXPECT_EQ(slurp(store()), before) << "a store that could not be read is never saved over";
+  EXPECT_TRUE(engine::keptAside(store().string()).empty());
 }
 
 }  // namespace

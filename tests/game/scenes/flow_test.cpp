@@ -41,7 +41,7 @@ TEST_F(FlowTest, HomeStartTapToPlayAWeekCompletedAndTheNextWeek) {
   runUntil(1.01);
   EXPECT_EQ(game().gameState, State::PLAYING);
   EXPECT_FALSE(shown(ui().tapToPlayPanel));
-  EXPECT_EQ(ui().weekText->text, "Week 0");
+  EXPECT_EQ(ui().weekText->text, "Week 1");
   EXPECT_EQ(ui().notePass->maxValue(), 3);
   EXPECT_EQ(ui().noteMiss->maxValue(), 4);
   ASSERT_EQ(count("spawn"), 1u);
@@ -69,7 +69,7 @@ TEST_F(FlowTest, HomeStartTapToPlayAWeekCompletedAndTheNextWeek) {
   EXPECT_TRUE(shown(ui().tapToPlayPanel));
   runUntil(8.05);
   EXPECT_EQ(game().gameState, State::PLAYING);
-  EXPECT_EQ(ui().weekText->text, "Week 1");
+  EXPECT_EQ(ui().weekText->text, "Week 2");
   EXPECT_EQ(ui().notePass->maxValue(), 4);
   EXPECT_EQ(ui().notePass->value(), 0);
   EXPECT_EQ(game().NotesPass(), 0);
@@ -113,7 +113,7 @@ TEST_F(FlowTest, FourthMissLosesThenTheEndScreenAfterTheFirstWeeksIntervalAndRes
   EXPECT_TRUE(shown(ui().tapToPlayPanel));
   runUntil(t + 1.05);
   EXPECT_EQ(game().gameState, State::PLAYING);
-  EXPECT_EQ(ui().weekText->text, "Week 0");
+  EXPECT_EQ(ui().weekText->text, "Week 1");
   EXPECT_EQ(ui().notePass->maxValue(), 5);
 }
 
@@ -126,7 +126,7 @@ TEST_F(FlowTest, TheLastWeekWrapsToTheFirst) {
   EXPECT_EQ(game().gameState, State::PAUSE);
   EXPECT_EQ(game().week, 0);
   runUntil(6.1);
-  EXPECT_EQ(ui().weekText->text, "Week 0");
+  EXPECT_EQ(ui().weekText->text, "Week 1");
   auto begun = named("week_begun");
   ASSERT_EQ(begun.size(), 2u);
   EXPECT_EQ(begun[0]["week"], 2);
@@ -148,7 +148,7 @@ TEST_F(FlowTest, TheExampleScriptPlaysThroughTheFirstWeek) {
   EXPECT_EQ(count("miss"), 0u);
   for (const auto& pass : named("pass")) EXPECT_EQ(pass["grade"], 1) << "the example taps on the beat";
   EXPECT_EQ(game().gameState, State::PLAYING);
-  EXPECT_EQ(ui().weekText->text, "Week 1");
+  EXPECT_EQ(ui().weekText->text, "Week 2");
 }
 
 TEST_F(FlowTest, TheNextWeekAndRestartButtonsAskForAPacedAdBeforeTheScreensChange) {

@@ -62,6 +62,13 @@ TEST_F(KeysTest, EnterAndSpacePressThePrimaryButtonOfEachScreenAndEscapeGoesBack
   press(engine::Key::Escape);
   run(1.5);
   EXPECT_TRUE(shown(ui().homeScreen)) << "Escape on the end screen goes home";
+
+  press(engine::Key::Enter);
+  ASSERT_TRUE(shown(ui().tapToPlayPanel));
+  press(engine::Key::Escape);
+  run(1.5);
+  EXPECT_TRUE(shown(ui().homeScreen)) << "Escape on tap to play goes home";
+  EXPECT_EQ(game().gameState, State::START) << "and no week began";
 }
 
 TEST_F(KeysTest, TheArrowsAndTabWalkAVisibleFocusThatEnterPresses) {

@@ -139,7 +139,7 @@ TEST_F(PauseTest, RestartOffersTheSameWeekWithOneSpawnerAndHomeLeavesNothingStop
   EXPECT_FALSE(menu().isOpen());
   EXPECT_EQ(liveNotes(), 0u);
   ASSERT_TRUE(shown(ui().tapToPlayPanel));
-  EXPECT_EQ(ui().nextPlayText->text, "Week 0 is next");
+  EXPECT_EQ(ui().nextPlayText->text, "Week 1 is next");
   EXPECT_FALSE(shown(menu().pauseButton)) << "no week runs behind the tap-to-play panel";
   ui().OnClick_TapToPlay();
   const size_t before = count("spawn");

@@ -8,6 +8,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/ui/EventSystem.h"
+#include "game/HudTamble.h"
 #include "game/ProgressTamble.h"
 #include "game/ResultsTamble.h"
 #include "game/SettingsPanelTamble.h"
@@ -58,12 +59,13 @@ TEST_F(ProgressTest, AWeekCompletedIsOnDiskAtOnceAndContinueBeginsTheFurthestWee
   relaunch();
   frames(1);
   ASSERT_TRUE(shown(ui().continueButton));
-  EXPECT_EQ(ui().continueLabel->text, "Continue: Week 1");
+  EXPECT_EQ(ui().continueLabel->text, "Continue: Week 2") << "weeks count from 1 for the player";
   useWeeks({{3, 0.5f, 3.0f}, {3, 0.5f, 3.0f}, {3, 0.5f, 3.0f}});
   ASSERT_TRUE(clickButton(*ui().continueButton));
-  EXPECT_EQ(ui().nextPlayText->text, "Week 1 is next");
+  EXPECT_EQ(ui().nextPlayText->text, "Week 2 is next");
+  EXPECT_EQ(ui().weekText->text, "Week 2") << "the week label agrees with the panel";
   ui().OnClick_TapToPlay();
-  EXPECT_EQ(ui().weekText->text, "Week 1") << "the week label keeps its own rule";
+  EXPECT_EQ(ui().weekText->text, "Week 2");
   ASSERT_EQ(named("week_begun").back()["week"], 1);
 }
 
@@ -110,7 +112,8 @@ TEST_F(ProgressTest, BestsKeepTheHighestOfEachFigureAndMarkOnlyARealImprovement)
     float accuracy;
     bool newBest;
   } cases[] = {
-      {0, 0, 0.0f, false}, {500, 4, 0.8f, true}, {400, 9, 0.95f, false}, {500, 1, 0.1f, false}, {501, 2, 0.5f, true}};
+      {0, 0, 0.0f, false}, {500, 4, 0.8f, false}, {400, 9, 0.95f, false}, {500, 1, 0.1f, false}, {501, 2, 0.5f, true}};
+  // The first score beats no earlier one: no record broken.
   for (const Case& c : cases) {
     WeekResultTamble r;
     r.week = 2;
@@ -128,31 +131,43 @@ TEST_F(ProgressTest, BestsKeepTheHighestOfEachFigureAndMarkOnlyARealImprovement)
 
 TEST_F(ProgressTest, TheResultsShowTheWeeksFiguresAndMarkOnlyANewBest) {
   useWeeks({{3, 0.5f, 3.0f}, {50, 0.3f, 1.0f}});
+  // Week 1 with a miss that breaks the combo: its first score is the best, but breaks no record.
+  auto playWeekOne = [&](bool withMiss) {
+    game().week = 0;
+    ui().OnClick_TapToPlay();
+    for (int i = 0; i < 3 && game().gameState == State::PLAYING; ++i) {
+      if (withMiss && i == 1) {
+        ASSERT_TRUE(runUntil([&] { return game().score.misses == 1; }, 10));
+      }
+      ASSERT_TRUE(runUntil([&] { return noteAtCheck(); }, 10));
+      game().RaycastLeft();
+    }
+    ASSERT_EQ(game().gameState, State::PAUSE);
+  };
   ui().OnClick_Start();
-  playWeek(true);
+  playWeekOne(true);
   const ScoreTamble& s = game().score;
   ResultsTamble& panel = *ui().nextWeekResults;
   EXPECT_EQ(panel.scoreText->text, "Score " + std::to_string(s.score));
   EXPECT_EQ(panel.gradesText->text, "Perfect " + std::to_string(s.passes[0]) + "   Good " +
                                         std::to_string(s.passes[1]) + "   Miss " + std::to_string(s.misses));
   EXPECT_NE(panel.comboText->text.find("Best combo " + std::to_string(s.bestCombo)), std::string::npos);
-  EXPECT_EQ(panel.bestText->text, "New best for Week 0!");
   const int first = s.score;
+  EXPECT_EQ(panel.bestText->text, "Best for Week 1: " + std::to_string(first));
 
-  // Week 0 again, with a miss that breaks the combo: a lower score, so the first play's best stands.
+  // Again without the miss: a higher score, a new best.
   ui().OnClick_NextWeek();
-  game().week = 0;
-  ui().OnClick_TapToPlay();
-  for (int i = 0; i < 3 && game().gameState == State::PLAYING; ++i) {
-    if (i == 1) {
-      ASSERT_TRUE(runUntil([&] { return game().score.misses == 1; }, 10));
-    }
-    ASSERT_TRUE(runUntil([&] { return noteAtCheck(); }, 10));
-    game().RaycastLeft();
-  }
-  ASSERT_EQ(game().gameState, State::PAUSE);
-  ASSERT_LT(game().score.score, first);
-  EXPECT_EQ(panel.bestText->text, "Best for Week 0: " + std::to_string(first));
+  playWeekOne(false);
+  ASSERT_GT(game().score.score, first);
+  EXPECT_EQ(panel.bestText->text, "New best for Week 1!");
+
+  // A loss that beats the best is no headline: the best line says the figure.
+  ResultsTamble& end = *ui().endResults;
+  WeekResultTamble lost;
+  lost.week = 2;
+  lost.score = 900;
+  end.Show(lost, true, WeekBestTamble{900, 0.3f, 5, 2});
+  EXPECT_EQ(end.bestText->text, "Best for Week 3: 900");
 
   // The end screen shows the lost week's figures and offers a way home.
   ui().OnClick_NextWeek();
@@ -160,11 +175,28 @@ TEST_F(ProgressTest, TheResultsShowTheWeeksFiguresAndMarkOnlyANewBest) {
   ASSERT_TRUE(runUntil([&] { return shown(ui().endGameScreen); }, 5));
   EXPECT_EQ(ui().endResults->gradesText->text.substr(0, 8), "Perfect ");
   EXPECT_NE(ui().endResults->gradesText->text.find("Miss 4"), std::string::npos);
-  EXPECT_EQ(ui().endResults->bestText->text, "Best for Week 1: 0") << "a week that scored nothing sets no best";
+  EXPECT_EQ(ui().endResults->bestText->text, "Best for Week 2: 0") << "a week that scored nothing sets no best";
   bool home = false;
   for (engine::Transform* c : ui().endGameScreen->transform().children())
     home = home || (c->sceneObject().name() == "Home Button" && c->sceneObject().activeInScene());
   EXPECT_TRUE(home);
+
+  // A run that scored, then lost: tap to play after the restart shows the new run's figures.
+  ui().OnClick_Restart();
+  ui().OnClick_TapToPlay();
+  ASSERT_TRUE(runUntil([&] { return noteAtCheck(); }, 10));
+  game().RaycastLeft();
+  ASSERT_GT(game().score.score, 0);
+  ASSERT_TRUE(runUntil([&] { return shown(ui().endGameScreen); }, 60));
+  ui().OnClick_Restart();
+  frames(1);
+  engine::ui::Text* hudScore = nullptr;
+  world->forEachLoaded([&](engine::SceneObject& o) {
+    if (auto* h = o.get<HudTamble>()) hudScore = h->scoreText.get();
+  });
+  ASSERT_NE(hudScore, nullptr);
+  EXPECT_EQ(hudScore->text, "Score 0");
+  EXPECT_EQ(ui().notePass->value(), 0);
 }
 
 TEST_F(ProgressTest, TheSettingsPanelShowsAndMovesTheAudioOffsetWithinItsBoundsAndSavesIt) {

@@ -1,4 +1,4 @@
-#include "Ovaro/File/FileSystem.h"
+#include "engine/core/FileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "engine/core/SafeFiles.h"
 
-namespace Ovaro {
+namespace engine {
 namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
@@ -25,7 +25,7 @@ Installed& installed() {
 
 }  // namespace
 
-std::error_code FileSystem::open(const std::string& path, int& fd) { return engine::createNewFile(path, fd); }
+std::error_code FileSystem::open(const std::string& path, int& fd) { return createNewFile(path, fd); }
 
 std::error_code FileSystem::write(int fd, const char* data, size_t size, size_t& written) {
   written = 0;
@@ -76,8 +76,63 @@ std::error_code FileSystem::remove(const std::string& path) {
   return ::unlink(path.c_str()) < 0 ? lastError() : std::error_code{};
 }
 
+std::error_code FileSystem::openForReading(const std::string& path, int& fd) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever. It has no
+  // effect on the regular files that are read.
+  do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? lastError() : std::error_code{};
+}
+
+std::error_code FileSystem::stat(int fd, Info& info) {
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) return lastError();
+  info.directory = S_ISDIR(st.st_mode);
+  info.regular = S_ISREG(st.st_mode);
+  info.size = static_cast<uint64_t>(st.st_size);
+  return {};
+}
+
+std::error_code FileSystem::readSome(int fd, char* data, size_t size, size_t& got) {
+  got = 0;
+  ssize_t n;
+  do n = ::read(fd, data, size);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return lastError();
+  got = static_cast<size_t>(n);
+  return {};
+}
+
 std::error_code FileSystem::read(const std::string& path, std::string& out, size_t limit) {
-  return engine::readRegularFile(path, out, limit);
+  out.clear();
+  int fd = -1;
+  if (std::error_code ec = openForReading(path, fd)) return ec;
+  std::error_code ec;
+  Info info;
+  if ((ec = stat(fd, info))) {
+  } else if (info.directory) {
+    ec = std::make_error_code(std::errc::is_a_directory);
+  } else if (!info.regular) {
+    ec = std::make_error_code(std::errc::not_supported);
+  } else if (info.size > limit) {
+    ec = std::make_error_code(std::errc::file_too_large);
+  } else {
+    out.reserve(static_cast<size_t>(info.size));
+    char buf[16384];
+    for (;;) {
+      size_t n = 0;
+      if ((ec = readSome(fd, buf, sizeof buf, n)) || n == 0) break;
+      // The file may grow while it is read; the limit holds all the same.
+      if (out.size() + n > limit) {
+        ec = std::make_error_code(std::errc::file_too_large);
+        break;
+      }
+      out.append(buf, n);
+    }
+  }
+  ::close(fd);
+  if (ec) out.clear();
+  return ec;
 }
 
 std::error_code FileSystem::checkFolder(const std::string& dir) {
@@ -106,4 +161,4 @@ void FileSystem::install(std::shared_ptr<FileSystem> fs) {
   s.fs = std::move(fs);
 }
 
-}  // namespace Ovaro
+}  // namespace engine
