@@ -64,7 +64,7 @@ void BM_DecodeThreeMinutesOgg(benchmark::State& state) { decodeForMixer(state, o
 void BM_DecodeThreeMinutesMp3(benchmark::State& state) { decodeForMixer(state, mp3File()); }
 
 struct Cursor {
-  const std::vector<uint8_t>* bytes;
+  const std::vector<uint8_t>* bytes = nullptr;
   size_t at = 0;
 };
 

@@ -98,7 +98,7 @@ std::vector<uint8_t> encodeMp3(std::span<const float> samples, int channels, int
     left[i] = samples[i * ch];
     right[i] = samples[i * ch + ch - 1];
   }
-  std::vector<uint8_t> out(frames * 5 / 4 + 7200 + 1152 * 2);
+  std::vector<uint8_t> out(frames * 5 / 4 + 7200 + size_t{1152} * 2);  // the library's own bound, and room to flush
   int n = lame_encode_buffer_ieee_float(lame, left.data(), right.data(), static_cast<int>(frames), out.data(),
                                         static_cast<int>(out.size()));
   if (n < 0) {
@@ -106,7 +106,7 @@ std::vector<uint8_t> encodeMp3(std::span<const float> samples, int channels, int
     throw std::runtime_error("the MP3 encoder failed");
   }
   const int tail = lame_encode_flush(lame, out.data() + n, static_cast<int>(out.size()) - n);
-  out.resize(static_cast<size_t>(n + std::max(tail, 0)));
+  out.resize(static_cast<size_t>(n) + static_cast<size_t>(std::max(tail, 0)));
   // The header frame, rewritten now that the stream's length, delay and padding are known.
   std::vector<uint8_t> tag(8192);
   const size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());

@@ -35,7 +35,7 @@ void runFrames(const float* window, size_t windowStart, size_t windowFrames, siz
   for (size_t n = 0; n < count; ++n) {
     uint64_t phase = frac, pos = base;
     if (!exact) {  // rounded to the nearest of the table's phases
-      phase = static_cast<uint64_t>(static_cast<double>(frac) * toPhase + 0.5);
+      phase = static_cast<uint64_t>(std::llround(static_cast<double>(frac) * toPhase));
       if (phase >= static_cast<uint64_t>(phases)) {
         phase = 0;
         ++pos;
