@@ -7,10 +7,16 @@
 #include "Ovaro/Audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/codec/Describe.h"
+#include "engine/core/ProcessState.h"
 #include "engine/meta/Json.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
 #include "game/SettingsTamble.h"
+
+namespace {
+// The slot outlives the scene (the liveness test tells a stale one); a fresh process starts empty.
+const engine::ProcessReset kReset{[] { CalibrationTamble::Instance = {}; }};
+}  // namespace
 
 void CalibrationTamble::onStart() { Instance = this; }
 

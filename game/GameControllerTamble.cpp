@@ -1,24 +1,25 @@
 #include "game/GameControllerTamble.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "Ovaro/Ads/AdAssignment.h"
 #include "Ovaro/Audio/Audio.h"
-#include "Ovaro/Native/Vibration.h"
 #include "engine/app/PlatformPrefs.h"
 #include "engine/app/Random.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Transcript.h"
 #include "engine/core/Transform.h"
 #include "engine/meta/Json.h"
 #include "engine/physics2d/DebugLines.h"
-#include "game/LaneFlashTamble.h"
+#include "game/HitJudgeTamble.h"
 #include "game/MusicClockTamble.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
@@ -27,39 +28,33 @@
 #include "game/UIControllerTamble.h"
 
 namespace {
+// The slot outlives the scene (the liveness test tells a stale one); a fresh process starts empty.
+const engine::ProcessReset kReset{[] { GameControllerTamble::Instance = {}; }};
+}  // namespace
 
-// The judgement's three rays: 4 units long, centred on the check point, 1.7 units apart.
-constexpr float kRayReach = 2.0f;
-constexpr float kRayLength = 4.0f;
-constexpr float kOuterRay = 1.7f;
-constexpr float kPassResetSeconds = 1.0f;
-constexpr float kResultResetSeconds = 0.5f;
-constexpr int64_t kPassVibrationMs = 200;
-constexpr int kGradeMiss = 3;
+namespace {
 
-Ovaro::AudioList passCue(TypeNote lane) {
-  switch (lane) {
-    case TypeNote::Left:
-      return Ovaro::AudioList::Left;
-    case TypeNote::Up:
-      return Ovaro::AudioList::Up;
-    case TypeNote::Down:
-      return Ovaro::AudioList::Down;
-    case TypeNote::Right:
-      return Ovaro::AudioList::Right;
-  }
-  return Ovaro::AudioList::Left;
-}
+using C = GameControllerTamble;
 
-// The week's track as it plays: what the "music" lines say, and where a hold began.
-struct MusicClock {
-  std::string clip;
-  double bpm = 0;
-  double firstBeat = 0;  // the transcript's clock
-  double heldAt = -1;    // real time at which the hold began; negative when not held
-  float volume = 1;      // the source's volume before the hold
+// The lane-indexed fields, one row per lane in TypeNote's order: the accessors read through it.
+struct LaneRow {
+  engine::Ref<engine::SceneObject> C::*check;
+  engine::Ref<engine::Animator> C::*lane;
+  engine::Ref<engine::Animator> C::*result;
+  Ovaro::AudioList cue;
 };
-MusicClock music_;
+constexpr std::array<LaneRow, kLaneCount> kLanes{{
+    {&C::checkLeft, &C::aniLeft, &C::resultCheckLeft, Ovaro::AudioList::Left},
+    {&C::checkUp, &C::aniUp, &C::resultCheckUp, Ovaro::AudioList::Up},
+    {&C::checkDown, &C::aniDown, &C::resultCheckDown, Ovaro::AudioList::Down},
+    {&C::checkRight, &C::aniRight, &C::resultCheckRight, Ovaro::AudioList::Right},
+}};
+
+const LaneRow& row(TypeNote lane) {
+  const auto i = static_cast<size_t>(lane);
+  if (i >= kLanes.size()) throw std::out_of_range("no lane " + std::to_string(static_cast<int>(lane)));
+  return kLanes[i];
+}
 
 PlayRecord& record() { return engine::World::current().service<PlayRecord>(); }
 
@@ -68,33 +63,7 @@ double seconds(float s) { return std::round(static_cast<double>(s) * 1000.0) / 1
 
 }  // namespace
 
-const char* laneName(TypeNote lane) {
-  switch (lane) {
-    case TypeNote::Left:
-      return "Left";
-    case TypeNote::Up:
-      return "Up";
-    case TypeNote::Down:
-      return "Down";
-    case TypeNote::Right:
-      return "Right";
-  }
-  return "?";
-}
-
-const char* gameStateName(GameControllerTamble::GameState state) {
-  switch (state) {
-    case GameControllerTamble::GameState::START:
-      return "START";
-    case GameControllerTamble::GameState::PLAYING:
-      return "PLAYING";
-    case GameControllerTamble::GameState::GAMEOVER:
-      return "GAMEOVER";
-    case GameControllerTamble::GameState::PAUSE:
-      return "PAUSE";
-  }
-  return "?";
-}
+const char* gameStateName(GameControllerTamble::GameState state) { return engine::meta::enumName(state); }
 
 // ---- properties ------------------------------------------------------------------------------
 
@@ -226,66 +195,8 @@ double GameControllerTamble::riseToCheck(float durationNote) const {
 }
 
 void GameControllerTamble::startMusic(const Week& w) {
-  const engine::Ref<engine::AudioSource>& src = Ovaro::Audio::backgroundMusic;
-  if (!w.music || w.beatSeconds() <= 0 || !src || w.music->length() <= 0) return;
-  const double beat = w.beatSeconds(), bar = 4 * beat;
-  // The week's first note stands on its check point `rise` from now: let that moment be a downbeat,
-  // the first one that the track reaches from a start at or after its beginning.
-  const double rise = riseToCheck(w.durationNote);
-  const double bars = std::max(0.0, std::ceil((rise - w.firstBeat) / bar - 1e-9));
-  const double atHit = w.firstBeat + bars * bar;
-  // Music heard late by the offset is played that much ahead.
-  const double offset = SettingsTamble::instance().audioOffsetSeconds();
-  const double length = w.music->length();
-  double start = std::fmod(atHit - rise + offset, length);
-  if (start < 0) start += length;
-  music_.heldAt = -1;  // a new start ends any hold
-  if (src->pitch() == 0) src->setPitch(1);
-  src->setClip(w.music);
-  src->setLoop(true);
-  src->play(start);
-  // The first beat heard from now on, on the transcript's clock.
-  const double now = engine::World::current().time().realTime;
-  double first = std::fmod(w.firstBeat - (start - offset), beat);
-  if (first < 0) first += beat;
-  music_.clip = w.music->name;
-  music_.bpm = w.beatsPerMinute;
-  music_.firstBeat = now + first;
-  gameEvent("music", {{"clip", music_.clip},
-                      {"bpm", music_.bpm},
-                      {"firstBeat", std::round(music_.firstBeat * 1000.0) / 1000.0},
-                      {"start", std::round(start * 1000.0) / 1000.0},
-                      {"offsetMs", SettingsTamble::instance().audioOffsetMs}});
-}
-
-void GameControllerTamble::onTick() { HoldMusic(!engine::Time::running()); }
-
-void GameControllerTamble::HoldMusic(bool held) {
-  const engine::Ref<engine::AudioSource>& src = Ovaro::Audio::backgroundMusic;
-  if (!src || !engine::World::exists()) return;
-  const double now = engine::World::current().time().realTime;
-  // A pitch of 0 keeps the music's place; the volume glides down so the held sample does not buzz.
-  if (held && music_.heldAt < 0) {
-    music_.heldAt = now;
-    music_.volume = src->volume();
-    src->setVolume(0);
-    src->setPitch(0);
-  } else if (!held && music_.heldAt >= 0) {
-    const double stood = now - music_.heldAt;
-    music_.heldAt = -1;
-    src->setPitch(1);
-    src->setVolume(music_.volume);
-    if (music_.bpm <= 0) return;
-    music_.firstBeat += stood;
-    // The first beat from now on, as a track that starts here would say.
-    const double beat = 60.0 / music_.bpm;
-    if (music_.firstBeat < now) music_.firstBeat += std::ceil((now - music_.firstBeat) / beat) * beat;
-    gameEvent("music", {{"clip", music_.clip},
-                        {"bpm", music_.bpm},
-                        {"firstBeat", std::round(music_.firstBeat * 1000.0) / 1000.0},
-                        {"resumed", true},
-                        {"offsetMs", SettingsTamble::instance().audioOffsetMs}});
-  }
+  // The week's first note stands on its check point this long from now: let that be a downbeat.
+  MusicClockTamble::current().startTrack(w.music, w.beatsPerMinute, w.firstBeat, riseToCheck(w.durationNote));
 }
 
 void GameControllerTamble::CheckNextWeek() {
@@ -374,34 +285,21 @@ void GameControllerTamble::setState(GameState state) {
 // ---- hit judgement ---------------------------------------------------------------------------
 
 int GameControllerTamble::RaycastNote(engine::Vector3 position) {
-  const engine::Vector2 right{1, 0};
-  const float x0 = position.x - kRayReach;
-  auto cast = [&](float y) {
-    engine::DebugLines::drawRay({x0, y}, right, kRayLength);
-    hit = engine::Physics2D::raycast({x0, y}, right, kRayLength);
+  return HitJudgeTamble::Grade(position, [this](engine::Vector2 origin, float length) {
+    const engine::Vector2 right{1, 0};
+    engine::DebugLines::drawRay(origin, right, length);
+    hit = engine::Physics2D::raycast(origin, right, length);
     return static_cast<bool>(hit);
-  };
-  if (cast(position.y)) return 1;
-  const float y1 = position.y - kOuterRay;
-  if (cast(y1)) return 2;
-  const float y2 = y1 + 2 * kOuterRay;
-  return cast(y2) ? 2 : 0;
+  });
 }
 
 int GameControllerTamble::RaycastNoteAt(engine::Vector3 position, double t) {
-  // The rays meet the notes where they stood at `t`, not where the last frame left them; each goes
-  // back to its frame's place afterwards.
-  std::vector<std::pair<NoteTamble*, engine::Vector3>> placed;
-  for (engine::Transform* child : noteParent->children()) {
-    engine::SceneObject& o = child->sceneObject();
-    auto* n = o.get<NoteTamble>();
-    if (!n || o.destroyPending()) continue;
-    placed.emplace_back(n, n->transform().position());
-    n->transform().setPosition(n->positionAt(t));
-  }
-  const int r = RaycastNote(position);
-  for (const auto& [n, p] : placed) n->transform().setPosition(p);
-  return r;
+  // The rays meet the notes where they stood at `t`, not where the last frame left them.
+  return HitJudgeTamble::AtMoment(*noteParent, t, [&] { return RaycastNote(position); });
+}
+
+GradeEffectsTamble::Lane GameControllerTamble::laneLooks(TypeNote lane) const {
+  return {laneAnimator(lane), resultAnimator(lane), row(lane).cue};
 }
 
 void GameControllerTamble::RaycastLane(TypeNote lane) {
@@ -413,53 +311,11 @@ void GameControllerTamble::RaycastLane(TypeNote lane) {
     engine::DebugLog::warning("GameControllerTamble: the ray met '" + hit.collider->name() + "', which is no note");
     return;
   }
-  PlayRecord& rec = record();
-  ++rec.passes[static_cast<size_t>(r - 1)];
-  rec.totalScore += score.pass(r);
-  engine::Json fields{{"lane", static_cast<int>(lane)}, {"grade", r}};
-  if (note->typeNote != lane) fields["noteLane"] = static_cast<int>(note->typeNote);
-  fields["score"] = score.score;
-  fields["combo"] = score.combo;
-  gameEvent("pass", fields);
-  // The player's setting decides; when off, not even a request reaches the platform.
-  if (SettingsTamble::instance().vibration) {
-    Vibration::Vibrate(kPassVibrationMs);
-    LaneFlashTamble::Flash(lane);
-  }
-  Ovaro::Audio::Play(passCue(lane), 1);
-  note->Pass();
-  // These run even when the pass has just completed the week. Their resets are never cancelled.
-  if (engine::Ref<engine::Animator> a = laneAnimator(lane)) {
-    a->setBool("Pass", true);
-    startRoutine(endAnimator(a));
-  }
-  if (engine::Ref<engine::Animator> result = resultAnimator(lane)) {
-    result->setInteger("Check", r);
-    startRoutine(WaitDo(kResultResetSeconds, [result] {
-      if (result) result->setInteger("Check", 0);
-    }));
-  }
+  effects_.Pass(lane, laneLooks(lane), r, note->typeNote, [note] { note->Pass(); });
 }
 
 void GameControllerTamble::Miss(TypeNote typeNote) {
-  ++record().misses;
-  score.miss();
-  gameEvent("miss", {{"lane", static_cast<int>(typeNote)}, {"score", score.score}, {"combo", score.combo}});
-  Ovaro::Audio::Play(Ovaro::AudioList::Miss, 1);
-  NotesMiss(notesMiss + 1);
-  // These run even when this miss has just lost the game. A miss does not vibrate.
-  if (engine::Ref<engine::Animator> result = resultAnimator(typeNote)) {
-    result->setInteger("Check", kGradeMiss);
-    startRoutine(WaitDo(kResultResetSeconds, [result] {
-      if (result) result->setInteger("Check", 0);
-    }));
-  }
-  if (engine::Ref<engine::Animator> a = laneAnimator(typeNote)) {
-    a->setBool("Miss", true);
-    startRoutine(WaitDo(kResultResetSeconds, [a] {
-      if (a) a->setBool("Miss", false);
-    }));
-  }
+  effects_.Miss(typeNote, laneLooks(typeNote), [this] { NotesMiss(notesMiss + 1); });
 }
 
 // ---- timed helpers ---------------------------------------------------------------------------
@@ -469,61 +325,21 @@ engine::Routine GameControllerTamble::WaitDo(float time, std::function<void()> a
   action();
 }
 
-engine::Routine GameControllerTamble::endAnimator(engine::Ref<engine::Animator> animator) {
-  co_await engine::wait::seconds(kPassResetSeconds);
-  if (animator) animator->setBool("Pass", false);
-}
-
 void GameControllerTamble::showBaner() { AdAssignment::ShowBanner(); }
 
 // ---- lanes -----------------------------------------------------------------------------------
 
 engine::Ref<engine::SceneObject> GameControllerTamble::checkPoint(TypeNote lane) const {
-  switch (lane) {
-    case TypeNote::Left:
-      return checkLeft;
-    case TypeNote::Up:
-      return checkUp;
-    case TypeNote::Down:
-      return checkDown;
-    case TypeNote::Right:
-      return checkRight;
-  }
-  throw std::out_of_range("no lane " + std::to_string(static_cast<int>(lane)));
+  return this->*row(lane).check;
 }
-
-engine::Ref<engine::Animator> GameControllerTamble::laneAnimator(TypeNote lane) const {
-  switch (lane) {
-    case TypeNote::Left:
-      return aniLeft;
-    case TypeNote::Up:
-      return aniUp;
-    case TypeNote::Down:
-      return aniDown;
-    case TypeNote::Right:
-      return aniRight;
-  }
-  return {};
-}
-
+engine::Ref<engine::Animator> GameControllerTamble::laneAnimator(TypeNote lane) const { return this->*row(lane).lane; }
 engine::Ref<engine::Animator> GameControllerTamble::resultAnimator(TypeNote lane) const {
-  switch (lane) {
-    case TypeNote::Left:
-      return resultCheckLeft;
-    case TypeNote::Up:
-      return resultCheckUp;
-    case TypeNote::Down:
-      return resultCheckDown;
-    case TypeNote::Right:
-      return resultCheckRight;
-  }
-  return {};
+  return this->*row(lane).result;
 }
 
 // ---- member list -----------------------------------------------------------------------------
 
 void GameControllerTamble::describe(engine::meta::TypeBuilder<GameControllerTamble>& t) {
-  using C = GameControllerTamble;
   using engine::meta::kRuntime;
   t.staticField("Instance", &C::Instance)
       .field("gameState", &C::gameState)

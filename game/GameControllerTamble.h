@@ -17,6 +17,7 @@
 #include "engine/meta/EnumNames.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/scene/Template.h"
+#include "game/GradeEffectsTamble.h"
 #include "game/ProgressTamble.h"
 #include "game/ScoreTamble.h"
 #include "game/TypeNote.h"
@@ -110,25 +111,20 @@ class GameControllerTamble : public engine::Behaviour {
   [[nodiscard]] const Week& currentWeek() const;
   /// Seconds a note rising for `durationNote` takes from the spawn height to the check points.
   [[nodiscard]] double riseToCheck(float durationNote) const;
-  /// Holds the music where it is or lets it go on from there, so that it stays on the notes' beat
-  /// while game time stands still (a pause, a full-screen ad). The controller does this itself each
-  /// frame; a track that goes on writes a new "music" line with its beats' new times.
-  static void HoldMusic(bool held);
 
   static void describe(engine::meta::TypeBuilder<GameControllerTamble>& t);
 
  protected:
   void onStart() override;
-  void onTick() override;
 
  private:
   engine::Routine Start();
   engine::Routine initNotes(int maxNote, float timeNextNote, float durationNote);
   engine::Routine WaitDo(float time, std::function<void()> action);
-  engine::Routine endAnimator(engine::Ref<engine::Animator> animator);
   void showBaner();
 
   void RaycastLane(TypeNote lane);
+  [[nodiscard]] GradeEffectsTamble::Lane laneLooks(TypeNote lane) const;
   void spawnNote(float durationNote, double spawnTime);
   void startMusic(const Week& w);
 
@@ -141,6 +137,7 @@ class GameControllerTamble : public engine::Behaviour {
   // index and state that the old spawner checks for (and the pause menu's restart does just that).
   engine::RoutineHandle spawner_;
   bool weekEnded_ = true;
+  GradeEffectsTamble effects_{*this, score};
 };
 
 const char* gameStateName(GameControllerTamble::GameState state);

@@ -6,6 +6,7 @@
 // key has been pressed; Enter or Space then press the focused button, and a tap hides the focus.
 #include <vector>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/meta/Meta.h"
 
@@ -31,6 +32,8 @@ class KeyMenuTamble : public engine::Behaviour {
 
  private:
   static inline std::vector<engine::Ref<KeyMenuTamble>> shown_;  // in the order they came up
+  // A fresh process has none shown.
+  static inline const engine::ProcessReset kShownReset{[] { shown_.clear(); }};
 };
 
 class MenuKeysTamble : public engine::Behaviour {

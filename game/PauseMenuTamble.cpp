@@ -4,11 +4,17 @@
 
 #include "engine/codec/Describe.h"
 #include "engine/core/Input.h"
+#include "engine/core/ProcessState.h"
 #include "engine/meta/Json.h"
 #include "engine/time/Time.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
 #include "game/UIControllerTamble.h"
+
+namespace {
+// The slot outlives the scene (the liveness test tells a stale one); a fresh process starts empty.
+const engine::ProcessReset kReset{[] { PauseMenuTamble::Instance = {}; }};
+}  // namespace
 
 namespace {
 bool shown(const engine::Ref<engine::SceneObject>& o) { return o.alive() && o->activeInScene(); }

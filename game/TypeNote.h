@@ -9,7 +9,7 @@ enum class TypeNote : int32_t { Left = 0, Up = 1, Down = 2, Right = 3 };
 
 inline constexpr int kLaneCount = 4;
 
-/// The lane's name as scene data and the transcript spell it.
-const char* laneName(TypeNote lane);
-
 ENGINE_ENUM_NAMES(TypeNote, "Left", "Up", "Down", "Right");
+
+/// The lane's name as scene data and the transcript spell it.
+inline const char* laneName(TypeNote lane) { return engine::meta::enumName(lane); }

@@ -2,6 +2,7 @@
 // runs the same scenes on the simulated clock and prints what happened.
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -128,11 +129,20 @@ int main(int argc, char** argv) {
   double accuracy = opt.accuracy;
   bool autoplay = opt.autoplay;
   if (!songsDir.empty() && !std::filesystem::is_directory(songsDir)) {
-    std::cerr << "tamble: --songs " << songsDir << ": no such folder\n";
-    return 2;
+    std::cerr << "tamble: --songs " << songsDir
+              << ": no such folder
+                 ";
+        return 2;
   }
-  opt.onStart = [autoplay, accuracy, songsDir](engine::World& world) {
+  // --week and --classic go straight into play on the gameplay scene.
+  const bool straight = opt.week > 0 || opt.classic;
+  if (straight && opt.scene.empty()) opt.scene = "MHome";
+  std::string difficulty = opt.difficulty;
+  if (!difficulty.empty()) difficulty[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(difficulty[0])));
+  opt.onStart = [autoplay, accuracy, straight, week = opt.week, difficulty, classic = opt.classic,
+                 songsDir](engine::World& world) {
     if (!songsDir.empty()) songs::report(songs::scan(songsDir));
+    if (straight) requestStart(world, week - 1, difficulty, classic);
     if (!autoplay) return;
     attachAutoplay(world, accuracy);
     tamble::app::attachPolicyAutoplay(world);  // a bot run gets past the first launch's policy popup

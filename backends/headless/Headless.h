@@ -36,6 +36,9 @@ struct RunOptions {
   std::string screenshot;
   double screenshotAt = 1;
   bool quiet = false;
+  int week = 0;                       // 1-based; 0: no --week
+  std::string difficulty = "normal";  // of --week
+  bool classic = false;
 
   // Filled by the program: what the game adds once the first scene is loaded, how a scripted click
   // reaches a button, and what it prints when the run ends.

@@ -54,6 +54,12 @@ void addRunFlags(CLI::App& cli, RunOptions& opts) {
   CLI::Option* shot = cli.add_option("--screenshot", opts.screenshot, "Render one frame to this PNG file and exit");
   cli.add_option("--at", opts.screenshotAt, "Simulated seconds at which --screenshot is taken")->needs(shot);
   cli.add_flag("--quiet", opts.quiet, "Print no log lines");
+  CLI::Option* week =
+      cli.add_option("--week", opts.week, "Start straight into week N's song (1 to 6)")->check(CLI::Range(1, 6));
+  cli.add_option("--difficulty", opts.difficulty, "The difficulty of --week: easy, normal or hard")
+      ->check(CLI::IsMember({"easy", "normal", "hard"}, CLI::ignore_case))
+      ->needs(week);
+  cli.add_flag("--classic", opts.classic, "Start straight into Classic's first week")->excludes(week);
 }
 
 std::vector<PrefSetting> checkCommandLine(const CLI::App& cli, const RunOptions& opts) {

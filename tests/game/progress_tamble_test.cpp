@@ -22,8 +22,8 @@ class ProgressRecordTest : public tamble::testing::WorldTest {
     engine::resetProcessState();
     return ProgressTamble::instance();
   }
-  static ChartPlayTamble play(const std::string& song, bool cleared, int score, float accuracy, bool fc = false) {
-    ChartPlayTamble p;
+  static SongPlayTamble play(const std::string& song, bool cleared, int score, float accuracy, bool fc = false) {
+    SongPlayTamble p;
     p.song = song;
     p.difficulty = "Hard";
     p.cleared = cleared;
