@@ -129,10 +129,8 @@ int main(int argc, char** argv) {
   double accuracy = opt.accuracy;
   bool autoplay = opt.autoplay;
   if (!songsDir.empty() && !std::filesystem::is_directory(songsDir)) {
-    std::cerr << "tamble: --songs " << songsDir
-              << ": no such folder
-                 ";
-        return 2;
+    std::cerr << "tamble: --songs " << songsDir << ": no such folder\n";
+    return 2;
   }
   // --week and --classic go straight into play on the gameplay scene.
   const bool straight = opt.week > 0 || opt.classic;
