@@ -51,9 +51,9 @@ void SongPlayTamble::describe(engine::meta::TypeBuilder<SongPlayTamble>& t) {
 void ProgressTamble::describe(engine::meta::TypeBuilder<ProgressTamble>& t) {
   t.field("furthestWeek", &ProgressTamble::furthestWeek)
       .field("weeks", &ProgressTamble::weeks)
-      .field("charts", &ProgressTamble::charts)
-      .field("recent", &ProgressTamble::recent)
-      .field("difficulty", &ProgressTamble::difficulty);
+      .field("charts", &ProgressTamble::charts, engine::meta::kAddedLater)
+      .field("recent", &ProgressTamble::recent, engine::meta::kAddedLater)
+      .field("difficulty", &ProgressTamble::difficulty, engine::meta::kAddedLater);
 }
 
 ChartBestTamble ProgressTamble::chartBest(const std::string& song, const std::string& difficulty) const {

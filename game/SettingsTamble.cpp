@@ -16,6 +16,6 @@ void SettingsTamble::setNoteMs(int ms) { noteMs = std::clamp(ms, kMinNoteMs, kMa
 
 void SettingsTamble::describe(engine::meta::TypeBuilder<SettingsTamble>& t) {
   t.field("audioOffsetMs", &SettingsTamble::audioOffsetMs)
-      .field("vibration", &SettingsTamble::vibration)
-      .field("noteMs", &SettingsTamble::noteMs);
+      .field("vibration", &SettingsTamble::vibration, engine::meta::kAddedLater)
+      .field("noteMs", &SettingsTamble::noteMs, engine::meta::kAddedLater);
 }

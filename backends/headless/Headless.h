@@ -28,7 +28,8 @@ struct RunOptions {
   bool events = false;
   std::string dataDir;
   uint64_t seed = 1;
-  double seconds = 0;  // 0: headless runs last 60 s unless the script quits first
+  std::string seedText;  // --seed as given; checkCommandLine reads it into `seed`
+  double seconds = 0;    // 0: headless runs last 60 s unless the script quits first
   double fps = 60;
   std::string scene;
   std::string ads = "fill";

@@ -111,6 +111,13 @@ TEST(CommandLine, ValuesARunCannotUseAreRefused) {
   const Case cases[] = {
       {"NaN seconds", {"--headless", "--seconds", "nan"}, 2, "--seconds"},
       {"seconds past any run", {"--headless", "--seconds", "1e18"}, 2, "--seconds takes a number from"},
+      {"no seconds", {"--headless", "--seconds", "0"}, 2, "--seconds takes a number from 0.001 to 1000000, got 0"},
+      {"a negative seed",
+       {"--headless", "--seed", "-1"},
+       2,
+       "--seed takes a whole number from 0 to 18446744073709551615"},
+      {"a seed past 64 bits", {"--headless", "--seed", "18446744073709551616"}, 2, "got '18446744073709551616'"},
+      {"a seed with junk", {"--headless", "--seed", "12abc"}, 2, "--seed takes a whole number"},
       {"NaN frame rate", {"--headless", "--fps", "nan"}, 2, "--fps takes a number from 1 to 1000, got nan"},
       {"NaN accuracy", {"--headless", "--autoplay", "--accuracy", "nan"}, 2, "--accuracy"},
       {"an empty data folder", {"--headless", "--data-dir", ""}, 2, "--data-dir needs a folder name"},
