@@ -23,6 +23,7 @@ struct Store {
   bool withheld = false;  // the file could not be read: the store lives in memory only
 };
 Store& store() {
+  // no reset: the store mirrors its file, which a fresh process reads the same way
   static Store s;
   return s;
 }
