@@ -5,6 +5,7 @@
 #include "engine/audio/AudioMixer.h"
 
 namespace {
+// no reset: the page's one output
 web::WebAudioDevice* active = nullptr;  // the device the page's output is fed from
 }
 

@@ -116,6 +116,7 @@ std::optional<engine::Vector2> laneColumn(float fx, float fy) {
 // Events of the page since the last frame, as the desktop loop handles them; then the pause or
 // resume they add up to.
 void pump() {
+  // no reset: the page's one game
   static std::map<SDL_FingerID, engine::Vector2> onLane;  // fingers moved onto a lane button
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
@@ -140,6 +141,7 @@ void pump() {
     }
 }
 
+// no reset: the page's one game
 bool inFrame = false;
 
 void frame() {
@@ -176,6 +178,7 @@ void pushWindowEvent(Uint8 what) {
 // A hidden page gets no frames, so its pause (and the saves the save settings make then) is handled
 // here and now rather than in the next frame: a browser may discard a hidden page without another word.
 // A phone turned sideways pauses the game too (the page asks the player to turn it back).
+// no reset: the page's one game
 bool pageHidden = false, sideways = false;
 
 void settleAway() {
