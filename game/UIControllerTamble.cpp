@@ -105,7 +105,7 @@ void UIControllerTamble::showTapToPlay() {
 
 void UIControllerTamble::OnClick_TapToPlay() {
   tapToPlayPanel->setActive(false);
-  GameControllerTamble::Instance->Play();
+  GameControllerTamble::Instance->CountIn();
 }
 
 void UIControllerTamble::OnClick_Restart() {
