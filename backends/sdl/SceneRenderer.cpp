@@ -243,6 +243,9 @@ bool SceneRenderer::blit(SDL_Texture* tex, const Vector2 (&p)[4], const Vector2 
   const SDL_Color col = bytes(c);
   float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
   float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
+  // Each edge on a whole pixel: quads that meet (the patches of a nine-slice) then share their edge,
+  // where rounding each rectangle's own size would leave a seam between them.
+  x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
   SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
   if (!tex) {
     SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);

@@ -118,10 +118,34 @@ void addParticles(std::vector<DrawItem>& out, const ParticleEffect& fx) {
   }
 }
 
+// Nine patches of `p`: the edges `border` local units wide (`du`, `dv` of the texture) keep their
+// size, the rest stretches.
+void addSliced(std::vector<DrawItem>& out, const ui::Image& img, const Patch& p, float border, float du, float dv) {
+  const float xs[4] = {p.r.x, p.r.x + border, p.r.x + p.r.w - border, p.r.x + p.r.w};
+  const float ys[4] = {p.r.y, p.r.y + border, p.r.y + p.r.h - border, p.r.y + p.r.h};
+  const float us[4] = {p.u0, p.u0 + du, p.u1 - du, p.u1};
+  const float vs[4] = {p.v1, p.v1 - dv, p.v0 + dv, p.v0};  // bottom to top
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      Patch q{{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i], vs[j + 1], us[i + 1], vs[j]};
+      if (q.r.w > 0 && q.r.h > 0)
+        out.push_back(quad(&img, img.transform(), q, img.sprite->texture.get(), img.drawColor()));
+    }
+}
+
 void addElement(std::vector<DrawItem>& out, const ui::UIElement& e) {
   using namespace ui;
   if (auto* img = dynamic_cast<const Image*>(&e)) {
     Patch p = spritePatch(img->sprite.get(), e.localRect());
+    if (img->slice > 0 && img->fillAmount() >= 1 && img->sprite && img->sprite->texture &&
+        img->sprite->texture->width() > 0 && img->sprite->texture->height() > 0 && p.r.w > 0 && p.r.h > 0) {
+      // At most half the smaller side: wider edges would overlap.
+      const float border = std::min(img->slice / img->sprite->pixelsPerUnit, std::min(p.r.w, p.r.h) / 2);
+      const float texels = border * img->sprite->pixelsPerUnit;
+      addSliced(out, *img, p, border, texels / static_cast<float>(img->sprite->texture->width()),
+                texels / static_cast<float>(img->sprite->texture->height()));
+      return;
+    }
     crop(p, img->fillAmount(), img->fillMethod == Image::FillMethod::Vertical,
          img->fillOrigin == Image::FillOrigin::End);
     if (p.r.w > 0 && p.r.h > 0)

@@ -18,6 +18,10 @@ class Image : public Graphic {
   std::shared_ptr<Sprite> sprite;
   FillMethod fillMethod = FillMethod::Horizontal;
   FillOrigin fillOrigin = FillOrigin::Start;
+  /// Sprite pixels at each edge drawn at the sprite's own scale, never stretched (a nine-slice):
+  /// a panel keeps its corners and rim sharp at any size. 0 stretches the whole sprite; a partly
+  /// filled image is drawn stretched.
+  float slice = 0;
 
   /// The filled fraction, 0 to 1.
   [[nodiscard]] float fillAmount() const;

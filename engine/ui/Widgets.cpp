@@ -23,7 +23,8 @@ void Image::describe(meta::TypeBuilder<Image>& t) {
       .field("sprite", &Image::sprite)
       .field("fillMethod", &Image::fillMethod)
       .field("fillOrigin", &Image::fillOrigin)
-      .field("fillAmount", &Image::fillAmount_);
+      .field("fillAmount", &Image::fillAmount_)
+      .field("slice", &Image::slice);
 }
 
 // ---- Text -----------------------------------------------------------------------------------

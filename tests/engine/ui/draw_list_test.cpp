@@ -115,3 +115,42 @@ TEST_F(DrawListTest, ImageFillsAndSliderValuesShowAsCutQuads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A nine-slice keeps its edges at the sprite's scale: a 10 x 6 panel of a 20 x 20 texel sprite (10
+// texels a unit) with 4-texel edges has 0.4-unit corners showing the corner texels, and a stretched
+// middle; a partly filled one, and one too small for its edges, are drawn as they would be without.
+TEST_F(DrawListTest, ASlicedImageKeepsItsEdgesAtTheSpritesScale) {
+  auto panelTexture = Texture::fromPixels(20, 20, std::vector<uint8_t>(20 * 20 * 4, 255));
+  SceneObject& canvas = world->make("Canvas");
+  canvas.add<Canvas>();
+  auto& img = world->make("Panel", &canvas.transform()).add<Image>();
+  img.sprite = Sprite::make(panelTexture, {}, 10);
+  img.size = {10, 6};
+  img.slice = 4;
+  list.build(*world);
+  ASSERT_EQ(list.items().size(), 9u);
+  const DrawItem& corner = list.items()[0];  // bottom left
+  EXPECT_FLOAT_EQ(corner.corners[0].x, -5);
+  EXPECT_FLOAT_EQ(corner.corners[1].x, -4.6f);
+  EXPECT_FLOAT_EQ(corner.corners[3].y, -2.6f);
+  EXPECT_FLOAT_EQ(corner.uvs[1].x, 0.2f) << "4 of 20 texels across";
+  EXPECT_FLOAT_EQ(corner.uvs[0].y, 1) << "the bottom row";
+  EXPECT_FLOAT_EQ(corner.uvs[3].y, 0.8f);
+  const DrawItem& middle = list.items()[4];
+  EXPECT_FLOAT_EQ(middle.corners[1].x - middle.corners[0].x, 9.2f);
+  EXPECT_FLOAT_EQ(middle.uvs[1].x - middle.uvs[0].x, 0.6f);
+
+  img.size = {0.6f, 6};  // narrower than two edges: each edge takes half
+  list.build(*world);
+  ASSERT_EQ(list.items().size(), 6u) << "no middle column";
+  EXPECT_FLOAT_EQ(list.items()[0].corners[1].x - list.items()[0].corners[0].x, 0.3f);
+
+  img.size = {10, 6};
+  img.setFillAmount(0.5f);
+  list.build(*world);
+  EXPECT_EQ(list.items().size(), 1u);
+}
+
+}  // namespace
