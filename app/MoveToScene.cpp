@@ -2,6 +2,7 @@
 
 #include "Ovaro/Ads/AdAssignment.h"
 #include "Ovaro/Audio/Audio.h"
+#include "Ovaro/Core/Delegate.h"
 #include "app/SceneFlow.h"
 #include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
@@ -38,6 +39,13 @@ void MoveToScene::LoadScene() {
   }
   if (!tamble::app::inBuild(world, sceneToLoad)) {
     tamble::app::loadScene(world, sceneToLoad);  // logs the refusal
+    return;
+  }
+  // The routine runs on the panel when there is one: the button's own menu may close in the same
+  // click (the pause menu's Home), and a routine ends with its object.
+  if (LoadingPanel* panel = loadingPanel.get()) {
+    panel->sceneObject().setActive(true);
+    Ovaro::Corountine::Invoke(LoadAsynchronously(sceneToLoad), *panel);
     return;
   }
   startRoutine(LoadAsynchronously(sceneToLoad));

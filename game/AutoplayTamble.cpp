@@ -1,12 +1,15 @@
 #include "game/AutoplayTamble.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string_view>
 
 #include "engine/codec/Describe.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "game/ChartPlayTamble.h"
 #include "game/GameControllerTamble.h"
 #include "game/NoteTamble.h"
 #include "game/PauseMenuTamble.h"
@@ -111,7 +114,73 @@ AutoplayTamble::Plan AutoplayTamble::plan(engine::SceneObject& note) {
   return p;
 }
 
+void AutoplayTamble::playChart(ChartPlayTamble& play, UIControllerTamble& ui) {
+  std::erase_if(chartPlans_, [](const auto& entry) { return !entry.second.note.alive(); });
+  const double now = play.songTime();
+  // Windows in seconds: the middle ray's and the outer rays' (the same at every scroll speed).
+  constexpr double kPerfect = ChartPlayTamble::kColliderHeight / 2 / ChartPlayTamble::kReferenceSpeed;
+  // A tap may change the list; in time order, so that a lane's notes are tapped one after another.
+  std::vector<engine::Ref<ChartNoteTamble>> notes = play.liveNotes();
+  std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
+    return a.alive() && b.alive() && a->note.seconds < b->note.seconds;
+  });
+  // Whether another note of the lane is within `gap` seconds of `n` in the chart (spawned or not): an
+  // aim off the middle could then meet that one instead.
+  auto crowded = [&](const ChartNoteTamble& n, double gap) {
+    const std::vector<ChartNote>& all = play.chart()->notes;
+    auto it = std::lower_bound(all.begin(), all.end(), n.note.seconds - gap,
+                               [](const ChartNote& c, double t) { return c.seconds < t; });
+    for (; it != all.end() && it->seconds < n.note.seconds + gap; ++it)
+      if (it->lane == n.note.lane && it->seconds != n.note.seconds) return true;
+    return false;
+  };
+  std::array<bool, kLaneCount> waiting{};  // a lane whose earlier note is still to be tapped
+  for (const engine::Ref<ChartNoteTamble>& ref : notes) {
+    ChartNoteTamble* n = ref.get();
+    if (!n || play.phase() != ChartPlayTamble::Phase::Playing) continue;
+    auto it = chartPlans_.find(key(n->sceneObject().id()));
+    if (it == chartPlans_.end()) {
+      ChartPlan p;
+      p.note = n;
+      if (uniform(0, 1) < accuracy) {
+        // A tap lands up to a frame after its aim: aim early enough for the middle ray, or at an
+        // outer one when no neighbour in the lane is near enough to be met instead.
+        const bool outer = uniform(0, 1) < outerShare && !crowded(*n, 0.4);
+        p.aim = outer ? (uniform(0, 1) < 0.5f ? -1.6f : 1.3f) * static_cast<float>(kPerfect)
+                      : uniform(-0.35f, 0.2f) * static_cast<float>(kPerfect);
+        p.holdTo = n->note.isHold() && uniform(0, 1) >= accuracy ? 0.5f : 1.0f;
+      } else {
+        p.tap = false;
+      }
+      it = chartPlans_.emplace(key(n->sceneObject().id()), p).first;
+    }
+    ChartPlan& p = it->second;
+    const TypeNote lane = n->note.lane;
+    const auto l = static_cast<size_t>(lane);
+    if (n->state == ChartNoteTamble::State::Held) {
+      // Let go at the end of the hold (or part-way, for a hold it means to drop).
+      const double until = n->note.seconds + n->note.holdSeconds * p.holdTo;
+      play.HoldLane(lane, now < until);
+      continue;
+    }
+    if (n->state != ChartNoteTamble::State::Coming || !p.tap) continue;
+    const bool blocked = waiting[l];
+    waiting[l] = true;
+    if (blocked || now < n->note.seconds + p.aim) continue;
+    p.tap = false;
+    if (engine::Ref<engine::SceneObject> button = ui.laneButton(lane)) {
+      if (n->note.isHold()) play.HoldLane(lane, true);
+      engine::ui::EventSystem::current().click(*button);
+    }
+  }
+}
+
 void AutoplayTamble::playLanes(GameControllerTamble& game, UIControllerTamble& ui) {
+  if (ChartPlayTamble::Instance.alive() && ChartPlayTamble::Instance->phase() == ChartPlayTamble::Phase::Playing) {
+    playChart(*ChartPlayTamble::Instance, ui);
+    return;
+  }
+  chartPlans_.clear();
   if (game.gameState != GameControllerTamble::GameState::PLAYING || !game.noteParent.alive()) {
     plans_.clear();
     return;

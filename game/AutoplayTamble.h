@@ -16,6 +16,8 @@
 class GameControllerTamble;
 class UIControllerTamble;
 class PauseMenuTamble;
+class ChartPlayTamble;
+class ChartNoteTamble;
 
 class AutoplayTamble : public engine::Behaviour {
  public:
@@ -41,9 +43,17 @@ class AutoplayTamble : public engine::Behaviour {
   void pressScreens(UIControllerTamble& ui);
   void resumeWhenBack(PauseMenuTamble& menu);
   void playLanes(GameControllerTamble& game, UIControllerTamble& ui);
+  void playChart(ChartPlayTamble& play, UIControllerTamble& ui);
   Plan plan(engine::SceneObject& note);
   float uniform(float lo, float hi);
 
+  struct ChartPlan {
+    engine::Ref<ChartNoteTamble> note;
+    float aim = 0;     // seconds from the note's time at which to tap
+    float holdTo = 1;  // share of a hold to keep the lane down for
+    bool tap = true;   // false: let the note go by
+  };
+  std::unordered_map<uint64_t, ChartPlan> chartPlans_;
   std::mt19937_64 rng_{1};
   static uint64_t key(engine::ObjectId id) { return uint64_t{id.index} << 32 | id.generation; }
   std::unordered_map<uint64_t, Plan> plans_;             // by note: a frame costs what is on screen, not its square

@@ -34,26 +34,26 @@ void ChartBestTamble::describe(engine::meta::TypeBuilder<ChartBestTamble>& t) {
       .field("plays", &ChartBestTamble::plays);
 }
 
-void ChartPlayTamble::describe(engine::meta::TypeBuilder<ChartPlayTamble>& t) {
-  t.field("song", &ChartPlayTamble::song)
-      .field("difficulty", &ChartPlayTamble::difficulty)
-      .field("cleared", &ChartPlayTamble::cleared)
-      .field("score", &ChartPlayTamble::score)
-      .field("accuracy", &ChartPlayTamble::accuracy)
-      .field("bestCombo", &ChartPlayTamble::bestCombo)
-      .field("grade1", &ChartPlayTamble::grade1)
-      .field("grade2", &ChartPlayTamble::grade2)
-      .field("misses", &ChartPlayTamble::misses)
-      .field("grade", &ChartPlayTamble::grade)
-      .field("fullCombo", &ChartPlayTamble::fullCombo);
+void SongPlayTamble::describe(engine::meta::TypeBuilder<SongPlayTamble>& t) {
+  t.field("song", &SongPlayTamble::song)
+      .field("difficulty", &SongPlayTamble::difficulty)
+      .field("cleared", &SongPlayTamble::cleared)
+      .field("score", &SongPlayTamble::score)
+      .field("accuracy", &SongPlayTamble::accuracy)
+      .field("bestCombo", &SongPlayTamble::bestCombo)
+      .field("grade1", &SongPlayTamble::grade1)
+      .field("grade2", &SongPlayTamble::grade2)
+      .field("misses", &SongPlayTamble::misses)
+      .field("grade", &SongPlayTamble::grade)
+      .field("fullCombo", &SongPlayTamble::fullCombo);
 }
 
 void ProgressTamble::describe(engine::meta::TypeBuilder<ProgressTamble>& t) {
   t.field("furthestWeek", &ProgressTamble::furthestWeek)
       .field("weeks", &ProgressTamble::weeks)
-      .field("charts", &ProgressTamble::charts)
-      .field("recent", &ProgressTamble::recent)
-      .field("difficulty", &ProgressTamble::difficulty);
+      .field("charts", &ProgressTamble::charts, engine::meta::kAddedLater)
+      .field("recent", &ProgressTamble::recent, engine::meta::kAddedLater)
+      .field("difficulty", &ProgressTamble::difficulty, engine::meta::kAddedLater);
 }
 
 ChartBestTamble ProgressTamble::chartBest(const std::string& song, const std::string& difficulty) const {
@@ -77,7 +77,7 @@ void ProgressTamble::chartBegun(const std::string& song, const std::string& diff
   ++chartRow(song, difficulty).plays;
 }
 
-bool ProgressTamble::chartEnded(const ChartPlayTamble& p) {
+bool ProgressTamble::chartEnded(const SongPlayTamble& p) {
   ChartBestTamble& b = chartRow(p.song, p.difficulty);
   const bool newBest = p.score > b.bestScore;
   b.bestScore = std::max(b.bestScore, p.score);

@@ -47,7 +47,7 @@ struct ChartBestTamble {
 };
 
 /// One play of a chart as it ended.
-struct ChartPlayTamble {
+struct SongPlayTamble {
   std::string song;
   std::string difficulty;
   bool cleared = false;  // reached the end; false: the life bar ran out
@@ -57,7 +57,7 @@ struct ChartPlayTamble {
   int grade1 = 0, grade2 = 0, misses = 0;
   std::string grade;  // the letter (ScoreTamble::gradeLetter)
   bool fullCombo = false;
-  static void describe(engine::meta::TypeBuilder<ChartPlayTamble>& t);
+  static void describe(engine::meta::TypeBuilder<SongPlayTamble>& t);
 };
 
 class ProgressTamble : public Ovaro::Serializable<ProgressTamble> {
@@ -67,7 +67,7 @@ class ProgressTamble : public Ovaro::Serializable<ProgressTamble> {
   int furthestWeek = 0;                 // index of the furthest week the player has reached (begun, or unlocked)
   std::vector<WeekBestTamble> weeks;    // by week index; grows as weeks are played
   std::vector<ChartBestTamble> charts;  // one per chart played, in the order first played
-  std::vector<ChartPlayTamble> recent;  // the last ten plays of charts, oldest first
+  std::vector<SongPlayTamble> recent;   // the last ten plays of charts, oldest first
   std::string difficulty = "Normal";    // the difficulty chosen last in the week select
 
   /// Whether there is anything to continue from.
@@ -89,7 +89,7 @@ class ProgressTamble : public Ovaro::Serializable<ProgressTamble> {
   void chartBegun(const std::string& song, const std::string& difficulty);
   /// A chart's play ends: keeps the new bests and the play among the recent ones; returns whether
   /// the score is a new best for the chart. Saves at once.
-  bool chartEnded(const ChartPlayTamble& play);
+  bool chartEnded(const SongPlayTamble& play);
 
   static void describe(engine::meta::TypeBuilder<ProgressTamble>& t);
 

@@ -4,6 +4,7 @@
 #include "engine/meta/Meta.h"
 #include "game/AutoplayTamble.h"
 #include "game/CalibrationTamble.h"
+#include "game/ChartPlayTamble.h"
 #include "game/GameConfig.h"
 #include "game/GameControllerTamble.h"
 #include "game/HudTamble.h"
@@ -15,15 +16,18 @@
 #include "game/PlayRecord.h"
 #include "game/ProgressTamble.h"
 #include "game/ResultsTamble.h"
+#include "game/Runs.h"
 #include "game/SettingsPanelTamble.h"
 #include "game/SettingsTamble.h"
 #include "game/ToggleLook.h"
 #include "game/UIControllerTamble.h"
+#include "game/WeekSelectTamble.h"
 
 namespace game {
 void registerTypes() {
   using engine::meta::registerType;
   registerType<AutoplayTamble>("AutoplayTamble");
+  registerType<StartRequestTamble>("StartRequestTamble");
   registerType<Week>("Week");
   registerType<GameConfig::ColorData>("GameConfig+ColorData");
   registerType<GameConfig::Data>("GameConfig+Data");
@@ -34,6 +38,10 @@ void registerTypes() {
   registerType<KeyBinding>("KeyBinding");
   registerType<KeyBindingTamble>("KeyBindingTamble");
   registerType<NoteTamble>("NoteTamble");
+  registerType<ChartNoteTamble>("ChartNoteTamble");
+  registerType<ChartPlayTamble>("ChartPlayTamble");
+  registerType<WeekSelectTamble>("WeekSelectTamble");
+  registerType<SeasonEndTamble>("SeasonEndTamble");
   registerType<UIControllerTamble>("UIControllerTamble");
   registerType<HudTamble>("HudTamble");
   registerType<JudgementTamble>("JudgementTamble");
@@ -46,7 +54,7 @@ void registerTypes() {
   registerType<PauseMenuTamble>("PauseMenuTamble");
   registerType<WeekBestTamble>("WeekBestTamble");
   registerType<ChartBestTamble>("ChartBestTamble");
-  registerType<ChartPlayTamble>("ChartPlayTamble");
+  registerType<SongPlayTamble>("SongPlayTamble");
   registerType<ProgressTamble>("ProgressTamble");
   registerType<SettingsPanelTamble>("SettingsPanelTamble");
   registerType<ToggleLook>("ToggleLook");

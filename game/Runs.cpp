@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include "engine/app/Random.h"
+#include "engine/codec/Describe.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 #include "game/AutoplayTamble.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
+#include "game/UIControllerTamble.h"
 
 AutoplayTamble& attachAutoplay(engine::World& world, double accuracy) {
   engine::SceneObject& o = world.make("Autoplay");
@@ -19,6 +21,31 @@ AutoplayTamble& attachAutoplay(engine::World& world, double accuracy) {
   r.autoplay = true;
   r.accuracy = bot.accuracy;
   return bot;
+}
+
+void requestStart(engine::World& world, int week, const std::string& difficulty, bool classic) {
+  engine::SceneObject& o = world.make("Start Request");
+  world.markPersistent(o);
+  auto& r = o.add<StartRequestTamble>();
+  r.week = classic ? -1 : week;
+  r.difficulty = difficulty;
+}
+
+void StartRequestTamble::onTick() {
+  if (done_ || !UIControllerTamble::Instance.alive() || !GameControllerTamble::Instance.alive()) return;
+  UIControllerTamble& ui = *UIControllerTamble::Instance;
+  if (!ui.homeScreen || ui.CurrentScreen() != ui.homeScreen.get()) return;
+  done_ = true;
+  if (week < 0)
+    ui.OnClick_Start();
+  else
+    ui.PlayWeek(week, difficulty);
+  ui.OnClick_TapToPlay();
+  engine::World::current().destroy(sceneObject());
+}
+
+void StartRequestTamble::describe(engine::meta::TypeBuilder<StartRequestTamble>& t) {
+  t.field("week", &StartRequestTamble::week).field("difficulty", &StartRequestTamble::difficulty);
 }
 
 bool clickButton(engine::SceneObject& button) { return engine::ui::EventSystem::current().click(button); }

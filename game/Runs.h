@@ -4,16 +4,19 @@
 #include <cstdio>
 #include <string>
 
-namespace engine {
-class World;
-class SceneObject;
-}  // namespace engine
+#include "engine/core/World.h"
+#include "engine/meta/Meta.h"
 
 class AutoplayTamble;
 
 /// Adds the autoplay bot, with `accuracy` from 0 to 1, on a persistent object so that it keeps
 /// playing across scene loads. Its generator is seeded from the engine's, so the run's seed fixes it.
 AutoplayTamble& attachAutoplay(engine::World& world, double accuracy);
+
+/// Starts the run straight into play once the gameplay scene shows its home screen: week `week`'s
+/// song (0-based) at `difficulty`, or with `classic` Classic's first week; the tap-to-play panel is
+/// pressed too. Lives on a persistent object until it has done so.
+void requestStart(engine::World& world, int week, const std::string& difficulty, bool classic);
 
 /// A scripted click on an object: press, release and click through the UI event system, as a tap on
 /// it would. False when the object is hidden or takes no clicks.
@@ -23,3 +26,18 @@ bool clickButton(engine::SceneObject& button);
 /// losses and restarts.
 std::string runSummary(engine::World& world);
 void printSummary(engine::World& world, std::FILE* out);
+
+/// What requestStart leaves behind until the home screen shows.
+class StartRequestTamble : public engine::Behaviour {
+ public:
+  int week = -1;  // -1: Classic
+  std::string difficulty;
+
+  static void describe(engine::meta::TypeBuilder<StartRequestTamble>& t);
+
+ protected:
+  void onTick() override;
+
+ private:
+  bool done_ = false;
+};

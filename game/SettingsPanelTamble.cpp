@@ -1,5 +1,7 @@
 #include "game/SettingsPanelTamble.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "engine/codec/Describe.h"
@@ -12,6 +14,9 @@ void SettingsPanelTamble::describe(engine::meta::TypeBuilder<SettingsPanelTamble
   t.field("vibrationLook", &SettingsPanelTamble::vibrationLook)
       .field("offsetText", &SettingsPanelTamble::offsetText)
       .field("offsetStepMs", &SettingsPanelTamble::offsetStepMs)
+      .field("speedText", &SettingsPanelTamble::speedText)
+      .method("OnClick_SpeedDown", &SettingsPanelTamble::OnClick_SpeedDown)
+      .method("OnClick_SpeedUp", &SettingsPanelTamble::OnClick_SpeedUp)
       .method("OnClick_Vibration", &SettingsPanelTamble::OnClick_Vibration)
       .method("OnClick_OffsetDown", &SettingsPanelTamble::OnClick_OffsetDown)
       .method("OnClick_OffsetUp", &SettingsPanelTamble::OnClick_OffsetUp);
@@ -20,6 +25,20 @@ void SettingsPanelTamble::describe(engine::meta::TypeBuilder<SettingsPanelTamble
 void SettingsPanelTamble::onEnable() {
   vibrationLook.show(SettingsTamble::instance().vibration);
   showOffset();
+  showSpeed();
+}
+
+void SettingsPanelTamble::moveSpeed(int ms) {
+  SettingsTamble& s = SettingsTamble::instance();
+  s.setNoteMs(s.noteMs + ms);
+  SettingsTamble::Save();
+  showSpeed();
+  engine::Transcript::emit("setting", {{"noteMs", s.noteMs}});
+}
+
+void SettingsPanelTamble::showSpeed() {
+  if (speedText)
+    speedText->text = fmt::format("Scroll: notes {:.1f} s in sight", SettingsTamble::instance().noteSeconds());
 }
 
 void SettingsPanelTamble::moveOffset(int ms) {

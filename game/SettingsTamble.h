@@ -19,6 +19,16 @@ class SettingsTamble : public Ovaro::Serializable<SettingsTamble> {
   /// switch saves the record the moment it changes, since a phone may kill the app before it quits.
   bool vibration = true;
 
+  /// The scroll speed of the charted play: milliseconds a note is in sight before it reaches its
+  /// button (the hit windows in milliseconds stay the same at every speed).
+  static constexpr int kMinNoteMs = 500, kMaxNoteMs = 1600, kNoteMsStep = 100;
+  int noteMs = 800;
+
+  /// The scroll speed as the play applies it, in seconds, within its bounds.
+  [[nodiscard]] double noteSeconds() const;
+  /// Stores `ms`, brought within the bounds.
+  void setNoteMs(int ms);
+
   /// The offset as the game applies it, in seconds, within ±kMaxAudioOffsetMs.
   [[nodiscard]] double audioOffsetSeconds() const;
   /// Stores `ms`, brought within ±kMaxAudioOffsetMs.

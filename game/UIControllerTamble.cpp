@@ -9,9 +9,12 @@
 #include "engine/core/ProcessState.h"
 #include "engine/meta/Json.h"
 #include "engine/time/Time.h"
+#include "game/ChartPlayTamble.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
 #include "game/ProgressTamble.h"
+#include "game/SongLibrary.h"
+#include "game/WeekSelectTamble.h"
 
 namespace {
 // The slot outlives the scene (the liveness test tells a stale one); a fresh process starts empty.
@@ -44,12 +47,36 @@ void UIControllerTamble::HidenNextWeek() {
   countPanel->setActive(true);
 }
 
+namespace {
+// The charted play when a song is chosen (the week select, Continue, the next week), else none: Classic.
+ChartPlayTamble* charted() {
+  return ChartPlayTamble::Instance.alive() && ChartPlayTamble::Instance->selected() ? &*ChartPlayTamble::Instance
+                                                                                    : nullptr;
+}
+}  // namespace
+
 void UIControllerTamble::OnClick_Start() {
+  if (ChartPlayTamble::Instance.alive()) ChartPlayTamble::Instance->Deselect();  // Classic
+  OpenScreen(*inGameScreen);
+  showTapToPlay();
+}
+
+void UIControllerTamble::OnClick_WeekSelect() {
+  if (weekSelectScreen) OpenScreen(*weekSelectScreen);
+}
+
+void UIControllerTamble::PlayWeek(int week, const std::string& difficulty) {
+  ChartPlayTamble::Instance->Select(week, difficulty);
   OpenScreen(*inGameScreen);
   showTapToPlay();
 }
 
 void UIControllerTamble::OnClick_Continue() {
+  if (ChartPlayTamble::Instance.alive() && WeekSelectTamble::seasonStarted()) {
+    PlayWeek(WeekSelectTamble::furthestUnlocked(), ProgressTamble::instance().difficulty);
+    return;
+  }
+  if (ChartPlayTamble::Instance.alive()) ChartPlayTamble::Instance->Deselect();
   GameControllerTamble& game = *GameControllerTamble::Instance;
   const int weeks = static_cast<int>(game.listWeeks.size());
   // A record from a longer week table than this build's goes on from its last week.
@@ -64,8 +91,12 @@ void UIControllerTamble::ShowProgress() {
                         ? static_cast<int>(GameControllerTamble::Instance->listWeeks.size())
                         : p.furthestWeek + 1;
   const int week = std::clamp(p.furthestWeek, 0, std::max(weeks - 1, 0));
-  if (continueButton) continueButton->setActive(p.hasProgress());
-  if (continueLabel) continueLabel->text = "Continue: " + weekName(week);
+  const bool season = WeekSelectTamble::seasonStarted();
+  if (continueButton) continueButton->setActive(season || p.hasProgress());
+  if (continueLabel)
+    continueLabel->text =
+        season ? "Continue: " + weekName(WeekSelectTamble::furthestUnlocked()) + " (" + p.difficulty + ")"
+               : "Continue: " + weekName(week);
   if (bestText) {
     int best = 0;
     for (const WeekBestTamble& w : p.weeks) best = std::max(best, w.bestScore);
@@ -77,18 +108,38 @@ void UIControllerTamble::ShowProgress() {
 void UIControllerTamble::OnClick_NextWeek() {
   AdAssignment::ShowAds();
   HidenNextWeek();
+  if (ChartPlayTamble* c = charted()) {
+    // The season goes on with the next week's song at the same difficulty; after the last, its end.
+    if (c->week() + 1 >= SongLibrary::weeks()) {
+      c->Deselect();
+      if (seasonScreen) OpenScreen(*seasonScreen);
+      return;
+    }
+    c->Select(c->week() + 1, c->difficulty());
+  }
   showTapToPlay();
 }
 
 void UIControllerTamble::showResults(const engine::Ref<ResultsTamble>& results) {
   if (!results || !GameControllerTamble::Instance.alive()) return;
+  if (const ChartPlayTamble* c = charted();
+      c && (c->phase() == ChartPlayTamble::Phase::Cleared || c->phase() == ChartPlayTamble::Phase::Lost)) {
+    const SongPlayTamble& p = c->lastPlay();
+    results->ShowSong(p, c->song() ? c->song()->title : "", c->lastNewBest(),
+                      ProgressTamble::instance().chartBest(p.song, p.difficulty));
+    return;
+  }
   const GameControllerTamble& game = *GameControllerTamble::Instance;
   results->Show(game.lastResult, game.lastNewBest, ProgressTamble::instance().best(game.lastResult.week));
 }
 
 void UIControllerTamble::showTapToPlay() {
   tapToPlayPanel->setActive(true);
-  if (GameControllerTamble::Instance.alive()) {
+  if (const ChartPlayTamble* c = charted(); c && c->song()) {
+    if (nextPlayText)
+      nextPlayText->text = weekName(c->week()) + ": " + c->song()->title + " (" + c->difficulty() + ") is next";
+    if (weekText) weekText->text = weekName(c->week());
+  } else if (GameControllerTamble::Instance.alive()) {
     GameControllerTamble& game = *GameControllerTamble::Instance;
     // The panel shows the week about to be played, not the figures of the one before it.
     game.score.reset();
@@ -105,7 +156,10 @@ void UIControllerTamble::showTapToPlay() {
 
 void UIControllerTamble::OnClick_TapToPlay() {
   tapToPlayPanel->setActive(false);
-  GameControllerTamble::Instance->CountIn();
+  if (ChartPlayTamble* c = charted())
+    c->Play();
+  else
+    GameControllerTamble::Instance->CountIn();
 }
 
 void UIControllerTamble::OnClick_Restart() {
@@ -117,16 +171,32 @@ void UIControllerTamble::OnClick_Restart() {
 
 // A pause stops the notes under the menu; a lane key pressed then must not pass one.
 void UIControllerTamble::OnClick_Left() {
-  if (!engine::Time::paused()) GameControllerTamble::Instance->RaycastLeft();
+  if (engine::Time::paused()) return;
+  if (ChartPlayTamble* c = charted(); c && c->phase() == ChartPlayTamble::Phase::Playing)
+    c->Tap(TypeNote::Left);
+  else
+    GameControllerTamble::Instance->RaycastLeft();
 }
 void UIControllerTamble::OnClick_Up() {
-  if (!engine::Time::paused()) GameControllerTamble::Instance->RaycastUp();
+  if (engine::Time::paused()) return;
+  if (ChartPlayTamble* c = charted(); c && c->phase() == ChartPlayTamble::Phase::Playing)
+    c->Tap(TypeNote::Up);
+  else
+    GameControllerTamble::Instance->RaycastUp();
 }
 void UIControllerTamble::OnClick_Down() {
-  if (!engine::Time::paused()) GameControllerTamble::Instance->RaycastDown();
+  if (engine::Time::paused()) return;
+  if (ChartPlayTamble* c = charted(); c && c->phase() == ChartPlayTamble::Phase::Playing)
+    c->Tap(TypeNote::Down);
+  else
+    GameControllerTamble::Instance->RaycastDown();
 }
 void UIControllerTamble::OnClick_Right() {
-  if (!engine::Time::paused()) GameControllerTamble::Instance->RaycastRight();
+  if (engine::Time::paused()) return;
+  if (ChartPlayTamble* c = charted(); c && c->phase() == ChartPlayTamble::Phase::Playing)
+    c->Tap(TypeNote::Right);
+  else
+    GameControllerTamble::Instance->RaycastRight();
 }
 
 engine::Ref<engine::SceneObject> UIControllerTamble::laneButton(TypeNote lane) const {
@@ -161,6 +231,8 @@ void UIControllerTamble::describe(engine::meta::TypeBuilder<UIControllerTamble>&
       .field("nextPlayText", &U::nextPlayText)
       .field("nextWeekResults", &U::nextWeekResults)
       .field("endResults", &U::endResults)
+      .field("weekSelectScreen", &U::weekSelectScreen)
+      .field("seasonScreen", &U::seasonScreen)
       .method("ShowNextWeek", &U::ShowNextWeek)
       .method("HidenNextWeek", &U::HidenNextWeek)
       .method("OnClick_Start", &U::OnClick_Start)
@@ -168,6 +240,7 @@ void UIControllerTamble::describe(engine::meta::TypeBuilder<UIControllerTamble>&
       .method("OnClick_TapToPlay", &U::OnClick_TapToPlay)
       .method("OnClick_Restart", &U::OnClick_Restart)
       .method("OnClick_Continue", &U::OnClick_Continue)
+      .method("OnClick_WeekSelect", &U::OnClick_WeekSelect)
       .method("OnClick_Left", &U::OnClick_Left)
       .method("OnClick_Up", &U::OnClick_Up)
       .method("OnClick_Down", &U::OnClick_Down)

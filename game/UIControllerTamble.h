@@ -3,6 +3,8 @@
 // in-game and end screens, shows and hides the in-game panels, carries the sliders and the week
 // label that the game controller fills, and turns every button press into a call on that
 // controller. The scene holds exactly one.
+#include <string>
+
 #include "engine/core/World.h"
 #include "engine/meta/Meta.h"
 #include "engine/ui/Slider.h"
@@ -34,12 +36,14 @@ class UIControllerTamble : public engine::Behaviour {
   engine::Ref<engine::ui::Slider> notePass;  // value NotesPass, maximum the week's maxNote
   engine::Ref<engine::ui::Text> weekText;    // the week as the player counts it (weekName)
 
-  engine::Ref<engine::SceneObject> continueButton;  // shown on the home screen when there is progress
-  engine::Ref<engine::ui::Text> continueLabel;      // "Continue: Week 2"
-  engine::Ref<engine::ui::Text> bestText;           // the home screen's line on the furthest week and best
-  engine::Ref<engine::ui::Text> nextPlayText;       // on the tap-to-play panel: the week about to be played
-  engine::Ref<ResultsTamble> nextWeekResults;       // the finished week's figures on the next-week panel
-  engine::Ref<ResultsTamble> endResults;            // and on the end screen
+  engine::Ref<engine::SceneObject> continueButton;    // shown on the home screen when there is progress
+  engine::Ref<engine::ui::Text> continueLabel;        // "Continue: Week 2"
+  engine::Ref<engine::ui::Text> bestText;             // the home screen's line on the furthest week and best
+  engine::Ref<engine::ui::Text> nextPlayText;         // on the tap-to-play panel: the week about to be played
+  engine::Ref<ResultsTamble> nextWeekResults;         // the finished week's figures on the next-week panel
+  engine::Ref<ResultsTamble> endResults;              // and on the end screen
+  engine::Ref<engine::SceneObject> weekSelectScreen;  // the season's weeks (WeekSelectTamble)
+  engine::Ref<engine::SceneObject> seasonScreen;      // "season cleared", after the last week's song
 
   /// Shows `screen`, then hides the screen opened before it.
   void OpenScreen(engine::SceneObject& screen);
@@ -52,8 +56,13 @@ class UIControllerTamble : public engine::Behaviour {
   void OnClick_NextWeek();
   void OnClick_TapToPlay();
   void OnClick_Restart();
-  /// Plays on from the furthest week the player has reached.
+  /// Plays on: the season's furthest unlocked week at the last difficulty; before any season
+  /// progress, Classic's furthest week.
   void OnClick_Continue();
+  /// Opens the week select.
+  void OnClick_WeekSelect();
+  /// The in-game screen with the tap-to-play panel for week `week`'s song at `difficulty`.
+  void PlayWeek(int week, const std::string& difficulty);
   /// Fills the home screen's continue button and best line from the player's progress.
   void ShowProgress();
   void OnClick_Left();

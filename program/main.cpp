@@ -2,6 +2,7 @@
 // runs the same scenes on the simulated clock and prints what happened.
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -124,7 +125,14 @@ int main(int argc, char** argv) {
   // error when standard output carries the transcript).
   double accuracy = opt.accuracy;
   bool autoplay = opt.autoplay;
-  opt.onStart = [autoplay, accuracy](engine::World& world) {
+  // --week and --classic go straight into play on the gameplay scene.
+  const bool straight = opt.week > 0 || opt.classic;
+  if (straight && opt.scene.empty()) opt.scene = "MHome";
+  std::string difficulty = opt.difficulty;
+  if (!difficulty.empty()) difficulty[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(difficulty[0])));
+  opt.onStart = [autoplay, accuracy, straight, week = opt.week, difficulty,
+                 classic = opt.classic](engine::World& world) {
+    if (straight) requestStart(world, week - 1, difficulty, classic);
     if (!autoplay) return;
     attachAutoplay(world, accuracy);
     tamble::app::attachPolicyAutoplay(world);  // a bot run gets past the first launch's policy popup

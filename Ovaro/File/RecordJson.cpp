@@ -16,7 +16,11 @@ void readText(const engine::meta::TypeInfo& type, void* record, std::string_view
   if (std::string why; !engine::parseJson(text, j, why)) throw engine::DataError(file, "", "", why);
   engine::meta::ReadContext ctx;
   ctx.file = file;
-  ctx.rejectUnknown = false;
+  // A name the record does not know, or one it always writes gone, is damage (a flipped bit in a
+  // name would otherwise reset that member in silence); members added since older versions wrote
+  // their files are marked as such and may be missing.
+  ctx.rejectUnknown = true;
+  ctx.requireAll = true;
   if (!j.is_object()) ctx.fail(std::string("expected a JSON object, found ") + j.type_name());
   engine::meta::readMembers(type, record, j, ctx);
 }

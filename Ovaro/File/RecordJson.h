@@ -1,6 +1,7 @@
 #pragma once
-// A record's JSON text through its member list: compact, members in declaration order; reading
-// ignores unknown members and leaves missing ones as the record has them.
+// A record's JSON text through its member list: compact, members in declaration order. Reading
+// refuses unknown members and missing ones, but for members marked engine::meta::kAddedLater, which
+// files of older versions lack (they keep the record's defaults).
 #include <string>
 #include <string_view>
 

@@ -146,6 +146,11 @@ std::string fromBase64(std::string_view text) {
     if (base64Value(static_cast<unsigned char>(text[i])) < 0)
       throw FormatError("invalid Base64: a character outside the alphabet");
   if (text.empty()) return {};
+  // Strict: the bits after the last byte, below the padding, are zero in the one canonical form.
+  if (pad > 0) {
+    const int last = base64Value(static_cast<unsigned char>(text[text.size() - pad - 1]));
+    if ((last & (pad == 2 ? 0x0F : 0x03)) != 0) throw FormatError("invalid Base64: padding bits that are not zero");
+  }
   std::string out(text.size() / 4 * 3, '\0');
   int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                           reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));

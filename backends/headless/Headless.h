@@ -28,7 +28,8 @@ struct RunOptions {
   bool events = false;
   std::string dataDir;
   uint64_t seed = 1;
-  double seconds = 0;  // 0: headless runs last 60 s unless the script quits first
+  std::string seedText;  // --seed as given; checkCommandLine reads it into `seed`
+  double seconds = 0;    // 0: headless runs last 60 s unless the script quits first
   double fps = 60;
   std::string scene;
   std::string ads = "fill";
@@ -36,6 +37,9 @@ struct RunOptions {
   std::string screenshot;
   double screenshotAt = 1;
   bool quiet = false;
+  int week = 0;                       // 1-based; 0: no --week
+  std::string difficulty = "normal";  // of --week
+  bool classic = false;
 
   // Filled by the program: what the game adds once the first scene is loaded, how a scripted click
   // reaches a button, and what it prints when the run ends.

@@ -43,9 +43,10 @@ void addRunFlags(CLI::App& cli, RunOptions& opts) {
   cli.add_option("--script", opts.script, "Timed inputs from a file (see the README)")->check(CLI::ExistingFile);
   cli.add_flag("--events", opts.events, "Print a JSON-lines transcript of what the game did");
   cli.add_option("--data-dir", opts.dataDir, "Folder for save files");
-  cli.add_option("--seed", opts.seed, "Seed of the random generator");
-  cli.add_option("--seconds", opts.seconds, "Headless: how long to run, in simulated seconds")
-      ->check(CLI::PositiveNumber);
+  // Taken as text and read strictly below: the option parser would clamp a seed past 64 bits or a
+  // negative one, and its range message for --seconds printed the largest double in full.
+  cli.add_option("--seed", opts.seedText, "Seed of the random generator (0 to 18446744073709551615)");
+  cli.add_option("--seconds", opts.seconds, "Headless: how long to run, in simulated seconds");
   cli.add_option("--fps", opts.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
   cli.add_option("--scene", opts.scene, "Start in this scene instead of the first of the build");
   cli.add_option("--ads", opts.ads, "Simulated ad service: fill, slow or offline")
@@ -54,12 +55,28 @@ void addRunFlags(CLI::App& cli, RunOptions& opts) {
   CLI::Option* shot = cli.add_option("--screenshot", opts.screenshot, "Render one frame to this PNG file and exit");
   cli.add_option("--at", opts.screenshotAt, "Simulated seconds at which --screenshot is taken")->needs(shot);
   cli.add_flag("--quiet", opts.quiet, "Print no log lines");
+  CLI::Option* week =
+      cli.add_option("--week", opts.week, "Start straight into week N's song (1 to 6)")->check(CLI::Range(1, 6));
+  cli.add_option("--difficulty", opts.difficulty, "The difficulty of --week: easy, normal or hard")
+      ->check(CLI::IsMember({"easy", "normal", "hard"}, CLI::ignore_case))
+      ->needs(week);
+  cli.add_flag("--classic", opts.classic, "Start straight into Classic's first week")->excludes(week);
 }
 
-std::vector<PrefSetting> checkCommandLine(const CLI::App& cli, const RunOptions& opts) {
+std::vector<PrefSetting> checkCommandLine(const CLI::App& cli, RunOptions& opts) {
+  if (!opts.seedText.empty()) {
+    const std::string& t = opts.seedText;
+    uint64_t seed = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), seed);
+    if (ec != std::errc() || end != t.data() + t.size())
+      throw UsageError("--seed takes a whole number from 0 to 18446744073709551615, got '" +
+                       engine::escapeForTerminal(t) + "'");
+    opts.seed = seed;
+  }
   // An empty folder name would silently mean the default folder.
   if (cli.count("--data-dir") > 0 && opts.dataDir.empty())
     throw UsageError("--data-dir needs a folder name; leave the flag out for the default folder");
+  if (cli.count("--seconds") > 0) inRange("--seconds", opts.seconds, 1e-3, kMaxRunSeconds);
   checkRunOptions(opts);
   std::vector<PrefSetting> prefs;
   for (const std::string& kv : opts.prefs) prefs.push_back(parsePref(kv));

@@ -29,7 +29,7 @@ void addRunFlags(CLI::App& cli, RunOptions& opts);
 /// After `cli` parsed: everything the option parser lets through but a run cannot use (NaN and
 /// numbers past a run's counters, --data-dir '', preferences the store cannot hold as given) is a
 /// UsageError; otherwise the --pref settings, checked before anything is written.
-std::vector<PrefSetting> checkCommandLine(const CLI::App& cli, const RunOptions& opts);
+std::vector<PrefSetting> checkCommandLine(const CLI::App& cli, RunOptions& opts);
 
 /// Throws UsageError when a numeric option is NaN, infinite or out of its range.
 void checkRunOptions(const RunOptions& opts);

@@ -3,8 +3,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -78,7 +80,13 @@ void Application::setPersistentDataPath(std::filesystem::path dir) {
 }
 
 bool Application::isWebAddress(const std::string& url) {
-  auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+  // Schemes are case-insensitive: "HTTPS://" is as much a web address as "https://".
+  auto starts = [&](std::string_view p) {
+    if (url.size() < p.size()) return false;
+    for (size_t i = 0; i < p.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+    return true;
+  };
   size_t scheme = starts("https://") ? 8 : starts("http://") ? 7 : 0;
   if (scheme == 0 || url.size() <= scheme) return false;
   for (unsigned char c : url)

@@ -107,6 +107,12 @@ void readMembers(const TypeInfo& type, void* obj, const Json& j, ReadContext& ct
     }
     m->read(obj, it.value(), ctx);
   }
+  if (ctx.requireAll)
+    for (const Member& m : type.members)
+      if (m.marks.serialized && m.write && m.read && !m.marks.isStatic && !m.marks.addedLater && !j.contains(m.name)) {
+        ctx.field = outerField.empty() ? m.name : outerField + "." + m.name;
+        ctx.fail("missing field of " + type.fullName);
+      }
   ctx.field = outerField;
 }
 

@@ -36,11 +36,14 @@ struct Marks {
   bool serialized = true;
   bool obsolete = false;
   bool isStatic = false;
+  /// Added after files were first written: a file of an older version may lack it.
+  bool addedLater = false;
 };
 inline constexpr Marks kPrivate{.isPublic = false, .serialized = true};
 inline constexpr Marks kNotSaved{.isPublic = true, .serialized = false};
 inline constexpr Marks kRuntime{.isPublic = false, .serialized = false};
 inline constexpr Marks kObsolete{.isPublic = true, .serialized = true, .obsolete = true};
+inline constexpr Marks kAddedLater{.isPublic = true, .serialized = true, .addedLater = true};
 
 struct Member {
   std::string name;
@@ -112,8 +115,10 @@ class ReadContext {
   std::string file;
   std::string object;
   std::string field;
-  /// Scene data rejects unknown fields; save records ignore them.
+  /// Scene data and save records reject unknown fields.
   bool rejectUnknown = true;
+  /// Save records: a member the type always writes must be there (those marked addedLater may not).
+  bool requireAll = false;
   /// The object that a {"ref": id} names; nullptr with an error when unknown.
   virtual Object* resolve(const Json& ref);
   [[noreturn]] void fail(const std::string& message) const { throw DataError(file, object, field, message); }
@@ -128,7 +133,8 @@ class WriteContext {
 };
 
 /// Reads every serialised member of `obj` (of type `type`) from the JSON object `j`.
-/// Missing members keep their values; unknown members fail when ctx.rejectUnknown.
+/// Missing members keep their values (or fail when ctx.requireAll); unknown members fail when
+/// ctx.rejectUnknown.
 void readMembers(const TypeInfo& type, void* obj, const Json& j, ReadContext& ctx);
 /// Writes every serialised member of `obj`, in declaration order.
 Json writeMembers(const TypeInfo& type, const void* obj, WriteContext& ctx);

@@ -109,6 +109,13 @@ TEST(CommandLine, ValuesARunCannotUseAreRefused) {
   const Case cases[] = {
       {"NaN seconds", {"--headless", "--seconds", "nan"}, 2, "--seconds"},
       {"seconds past any run", {"--headless", "--seconds", "1e18"}, 2, "--seconds takes a number from"},
+      {"no seconds", {"--headless", "--seconds", "0"}, 2, "--seconds takes a number from 0.001 to 1000000, got 0"},
+      {"a negative seed",
+       {"--headless", "--seed", "-1"},
+       2,
+       "--seed takes a whole number from 0 to 18446744073709551615"},
+      {"a seed past 64 bits", {"--headless", "--seed", "18446744073709551616"}, 2, "got '18446744073709551616'"},
+      {"a seed with junk", {"--headless", "--seed", "12abc"}, 2, "--seed takes a whole number"},
       {"NaN frame rate", {"--headless", "--fps", "nan"}, 2, "--fps takes a number from 1 to 1000, got nan"},
       {"NaN accuracy", {"--headless", "--autoplay", "--accuracy", "nan"}, 2, "--accuracy"},
       {"an empty data folder", {"--headless", "--data-dir", ""}, 2, "--data-dir needs a folder name"},
@@ -271,6 +278,47 @@ TEST(CommandLine, AScreenshotThatCannotBeWrittenIsAnErrorEvenWhenQuiet) {
   EXPECT_NE(r.rc, 0);
   EXPECT_EQ(r.err.find("written"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// --week and --classic start straight into play; a chart file that cannot be used is bad data.
+TEST(CommandLine, WeekAndClassicStartStraightIntoPlayAndABadChartIsBadData) {
+  TempDir data;
+  const std::string d = data.path().string();
+  Outcome week = tamble({"--headless", "--week", "2", "--difficulty", "hard", "--autoplay", "--accuracy", "1",
+                         "--events", "--seconds", "12", "--data-dir", d});
+  EXPECT_EQ(week.rc, 0) << week.err;
+  EXPECT_NE(week.out.find(R"("event":"chart","week":1,"difficulty":"Hard","notes":)"), std::string::npos) << week.out;
+  EXPECT_NE(week.out.find(R"("event":"pass")"), std::string::npos);
+  EXPECT_EQ(week.out.find(R"("event":"miss")"), std::string::npos) << "the bot at accuracy 1 misses nothing";
+
+  Outcome classic = tamble({"--headless", "--classic", "--events", "--seconds", "3", "--data-dir", d});
+  EXPECT_EQ(classic.rc, 0) << classic.err;
+  EXPECT_NE(classic.out.find(R"("event":"week_begun","week":0)"), std::string::npos) << classic.out;
+  EXPECT_EQ(classic.out.find(R"("event":"chart")"), std::string::npos);
+
+  // The option parser refuses these, with its own exit codes.
+  const Case refused[] = {
+      {"a week past the season", {"--headless", "--week", "7"}, 0, "--week"},
+      {"a difficulty without a week", {"--headless", "--difficulty", "hard"}, 0, "--difficulty"},
+      {"an unknown difficulty", {"--headless", "--week", "1", "--difficulty", "extreme"}, 0, "--difficulty"},
+      {"both", {"--headless", "--week", "1", "--classic"}, 0, "--classic"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    const Outcome r = tamble(c.args);
+    EXPECT_NE(r.rc, 0);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+
+  Assets assets("charts/week0.chart",
+                "tamble-chart 1\ntitle T\nmusic score:week0\nlength 9\nbpm 0 100\nchart Easy 1\n1 Middle\n");
+  Outcome bad = tamble({"--headless", "--week", "1", "--seconds", "3", "--data-dir", d}, assets.path());
+  EXPECT_EQ(bad.rc, 3) << bad.err;
+  EXPECT_NE(bad.err.find("charts/week0.chart:7: field 'lane'"), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -54,5 +54,20 @@ run --headless --events --seconds 2
 grep -q '"ad_init","network":"placement".*"ok":true' "$work/out" ||
   fail "the placement network was not started with a game id"
 
+# A phone that starts offline and comes back online a minute later: the failed loads are asked for
+# again, so the breaks after its return show full-screen ads, the banner that play asked for shows
+# once it has loaded, and pacing never shows a rewarded video.
+printf '60 ads fill\n' >"$work/online.script"
+rm -rf "$work/data"
+run --headless --autoplay --ads offline --script "$work/online.script" --seconds 150 --events --quiet
+shows=$(grep '"event":"ad_show"' "$work/out" | grep -v refused)
+grep -q '"kind":"interstitial"' <<<"$shows" || fail "no full-screen ad after the network came back"
+grep -q '"kind":"banner"' <<<"$shows" || fail "the banner asked for while offline never showed"
+grep -q '"kind":"rewarded"' <<<"$shows" && fail "pacing showed a rewarded video: $shows"
+if [ -n "$shows" ]; then
+  first=$(head -1 <<<"$shows" | sed 's/^{"t":\([0-9.]*\).*/\1/')
+  awk -v t="$first" 'BEGIN { exit !(t >= 60) }' || fail "an ad showed while offline, at $first s"
+fi
+
 [ "$failures" -eq 0 ] && echo "all flag checks passed"
 exit $((failures > 0))

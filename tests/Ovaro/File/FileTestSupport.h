@@ -31,7 +31,10 @@ class Progress : public Ovaro::Serializable<Progress> {
   float speed = 0.1f;
   std::string name = "Ann";
   static void describe(engine::meta::TypeBuilder<Progress>& t) {
-    t.field("gold", &Progress::gold).field("speed", &Progress::speed).field("name", &Progress::name);
+    // As if the first version had written gold alone: files with gold only still read.
+    t.field("gold", &Progress::gold)
+        .field("speed", &Progress::speed, engine::meta::kAddedLater)
+        .field("name", &Progress::name, engine::meta::kAddedLater);
   }
 };
 

@@ -73,14 +73,10 @@ TEST(TextCipher, OtherSettingsNeverGiveTheText) {
 
 TEST(TextCipher, RejectsMalformedInput) {
   using namespace std::string_literals;
-  const std::string badBase64[] = {"abc",
-                                   "ab=c",
-                                   "a===",
-                                   "====",
-                                   "AKiA7IU2yb1HAj1XzkPVRA=\n",
-                                   "AKiA7IU2yb1H Aj1XzkPVRA=",
-                                   "AKiA7IU2yb1HAj1X-kPVRA==",
-                                   "AKiA\0U2yb1HAj1XzkPVRA=="s};
+  const std::string badBase64[] = {"abc", "ab=c", "a===", "====", "AKiA7IU2yb1HAj1XzkPVRA=\n",
+                                   "AKiA7IU2yb1H Aj1XzkPVRA=", "AKiA7IU2yb1HAj1X-kPVRA==", "AKiA\0U2yb1HAj1XzkPVRA=="s,
+                                   // Padding bits that are not zero: "QQ==" and "QUI=" are the forms.
+                                   "QR==", "QUJ=", "AKiA7IU2yb1HAj1XzkPVRB=="};
   for (const std::string& t : badBase64) {
     SCOPED_TRACE(t);
     EXPECT_THROW(cipher::decrypt(t, kSettings), FormatError);

@@ -82,14 +82,30 @@ TEST_F(FileTest, EncipheringWithNoSecretsAuthoredUsesTheDefaultsWithOneWarning) 
   EXPECT_NE(warnings[0].find("default"), std::string::npos);
 }
 
-TEST_F(FileTest, ReadsFilesOfAnyCorrectWriter) {
-  // Unknown members are ignored; missing ones keep the fresh record's values.
-  write(kProgress, R"({"extra":[1,2],"gold":9})");
+TEST_F(FileTest, ReadsFilesOfAnyCorrectWriterAndOfOlderVersions) {
+  // Any layout and member order; a member added since the file was written keeps its default.
+  const char* file = "{ \"name\" : \"B\\u00e9a\",\n  \"gold\": 9 }";
+  write(kProgress, file);
   Progress& p = Progress::instance();
   EXPECT_EQ(p.gold, 9);
-  EXPECT_EQ(p.name, "Ann");
-  EXPECT_EQ(read(kProgress), R"({"extra":[1,2],"gold":9})");  // opening does not rewrite a good file
+  EXPECT_EQ(p.name, "B\u00e9a");
+  EXPECT_FLOAT_EQ(p.speed, 0.1f);
+  EXPECT_EQ(read(kProgress), file);  // opening does not rewrite a good file
   EXPECT_EQ(log->count(LogLevel::Error), 0u);
+}
+
+// A name the record does not know, or a member it always wrote gone, is damage: read as it stands,
+// a flipped bit in a name would reset that member without a word.
+TEST_F(FileTest, UnknownOrMissingMembersAreDamage) {
+  for (const char* text : {R"({"extra":[1,2],"gold":9})", R"({"gild":9})", "{}", R"({"speed":0.5,"name":"B"})"}) {
+    SCOPED_TRACE(text);
+    Ovaro::SerializableBase::resetInstancesForTests();
+    log->clear();
+    write(kProgress, text);
+    EXPECT_EQ(Progress::instance().gold, 5);
+    EXPECT_EQ(latestAside(kProgress), text);
+    EXPECT_EQ(lines(LogLevel::Error).size(), 1u);
+  }
 }
 
 TEST_F(FileTest, LeftoversOfASaveCutShortAreIgnoredAndRemoved) {
@@ -387,6 +403,25 @@ TEST_F(FileTest, AFailedSaveKeepsTheOldFileAndTheNextSaveSucceeds) {
         EXPECT_EQ(json, Ovaro::recordjson::write(p));
       }
   }
+}
+
+// A disk that stays full fails every save the same way: said once, and how often when it ends.
+TEST_F(FileTest, ASaveThatFailsAgainAndAgainIsSaidOnceAndCounted) {
+  Progress& p = Progress::instance();
+  log->clear();
+  engine::FileSystem::install(std::make_shared<FailingFileSystem>(engine::SaveStep::Write, ENOSPC));
+  for (int i = 0; i < 1024; ++i) {
+    p.gold = i;
+    EXPECT_FALSE(Progress::Save());
+  }
+  EXPECT_EQ(lines(LogLevel::Error).size(), 1u);
+  EXPECT_EQ(engine::filesNotSaved(), std::vector<std::string>{pathOf(kProgress)});
+  engine::FileSystem::install(nullptr);
+  EXPECT_TRUE(Progress::Save());
+  auto errors = lines(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[1], "[File] the error above, saving '" + pathOf(kProgress) + "', came 1023 more times");
+  EXPECT_TRUE(engine::filesNotSaved().empty());
 }
 
 // Every rename and link fails, as on a file system that went read-only.

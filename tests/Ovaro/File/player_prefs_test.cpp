@@ -169,8 +169,11 @@ TEST_F(FileTest, BrokenStoresMakeTheFileUnreadable) {
 }
 
 TEST_F(FileTest, ASpriteThatNoLongerLoadsReadsAsNone) {
-  write(kFile,
-        R"({"Int":{"Keys":["kept"],"Values":[1]},"Sprite":{"Keys":["s"],"Values":[{"asset":"sprites/gone.png"}]}})");
+  std::string file = emptyStores();
+  file.replace(file.find(R"("Int":{"Keys":[],"Values":[]})"), 29, R"("Int":{"Keys":["kept"],"Values":[1]})");
+  file.replace(file.find(R"("Sprite":{"Keys":[],"Values":[]})"), 32,
+               R"("Sprite":{"Keys":["s"],"Values":[{"asset":"sprites/gone.png"}]})");
+  write(kFile, file);
   EXPECT_EQ(PlayerPrefs::GetInt("kept", 0), 1);
   EXPECT_EQ(PlayerPrefs::instance().Sprite.get("s"), nullptr);
   EXPECT_EQ(log->count(LogLevel::Warning), 1u);

@@ -3,6 +3,7 @@
 
 #include "backends/headless/Script.h"
 #include "engine/core/World.h"
+#include "sdk/adservice/AdService.h"
 #include "tests/support/World.h"
 
 using backends::parseScript;
@@ -48,6 +49,7 @@ TEST(Script, BadLinesAreErrorsThatNameTheLine) {
       {"1 quit now", "takes 0 argument"},
       {"1", "expected an action"},
       {"1 click", "object name"},
+      {"1 ads sometimes", "fill, slow or offline"},
   };
   for (const Case& c : cases) {
     try {
@@ -79,6 +81,16 @@ TEST_F(ScriptPlayerTest, ActionsRunAtTheStartOfTheFrameTheirTimeHasCome) {
   frames(60);
   EXPECT_TRUE(world->quitRequested());
   EXPECT_TRUE(player.finished());
+}
+
+// The network's answer changes mid-run, as a phone's does when it comes back online.
+TEST_F(ScriptPlayerTest, TheAdsActionSwitchesTheSimulatedNetwork) {
+  adservice::setMode(adservice::Mode::Offline);
+  backends::ScriptPlayer player(*world, parseScript("0.5 ads fill"), nullptr);
+  frames(29);
+  EXPECT_EQ(adservice::mode(), adservice::Mode::Offline);
+  frames(1);
+  EXPECT_EQ(adservice::mode(), adservice::Mode::Fill);
 }
 
 }  // namespace

@@ -302,6 +302,33 @@ TEST_F(ScreenshotTest, APassFlashesItsLaneAndThePictureStaysStill) {
   checkPicture();
 }
 
+// Home from the pause menu goes by the background road: the loading panel shows while the home
+// scene loads, its bar filled as far as the load has come.
+TEST_F(ScreenshotTest, GoingHomeShowsTheLoadingPanelFilling) {
+  shoot("loading", 3.25, std::string(kStartAndPlay) + "2.7 key Escape\n3.2 click Home Button\n", [&](engine::World& w) {
+    ASSERT_NE(findActive(w, "Loading Panel"), nullptr);
+    engine::SceneObject* bar = findActive(w, "Loading Bar");
+    ASSERT_NE(bar, nullptr);
+    auto* img = bar->get<engine::ui::Image>();
+    const float f = img->fillAmount();
+    ASSERT_GT(f, 0.05f);
+    ASSERT_LT(f, 0.9f) << "the load is under way";
+    engine::Vector3 c[4];
+    img->worldCorners(c);
+    auto at = [&](float u) {
+      engine::Vector3 p = c[0] + (c[1] - c[0]) * u + (c[3] - c[0]) * 0.5f;
+      return pixel(p);
+    };
+    auto [x0, y0] = at(f / 2);
+    probes.push_back({"the filled part of the bar", x0, y0, rgbOf(img->drawColor())});
+    auto [x1, y1] = at((1 + f) / 2);
+    engine::SceneObject* back = findActive(w, "Loading Bar Back");
+    ASSERT_NE(back, nullptr);
+    probes.push_back({"the empty part of the bar", x1, y1, rgbOf(back->get<engine::ui::Image>()->drawColor())});
+  });
+  checkPicture();
+}
+
 TEST_F(ScreenshotTest, NextWeekPanel) {
   shoot(
       "next-week", 25.2, kStartAndPlay,

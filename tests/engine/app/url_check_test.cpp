@@ -35,7 +35,8 @@ TEST_F(UrlCheckTest, OnlyHttpAndHttpsAddressesReachTheOpener) {
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"example.org", false},
-      {"HTTPS://example.org", false},
+      {"HTTPS://example.org", true},  // schemes are case-insensitive
+      {"Http://example.org", true},
       {" https://example.org", false},
       {"httpsx://example.org", false},
       {"https:/example.org", false},

@@ -43,6 +43,11 @@ class KeysTest : public GameTest {
 TEST_F(KeysTest, EnterAndSpacePressThePrimaryButtonOfEachScreenAndEscapeGoesBack) {
   useWeeks({{1, 0.3f, 2.0f}, {60, 0.3f, 1.0f}});
   press(engine::Key::Enter);  // no progress: Continue is hidden and Start takes the key
+  EXPECT_TRUE(shown(ui().weekSelectScreen)) << "Start opens the week select";
+  frames(1);
+  press(engine::Key::Escape);
+  EXPECT_TRUE(shown(ui().homeScreen)) << "Escape on the week select goes home";
+  ASSERT_TRUE(clickButton(*named("Start Button")));  // Classic's start
   EXPECT_TRUE(shown(ui().tapToPlayPanel));
   press(engine::Key::Space);
   ASSERT_EQ(game().gameState, State::PLAYING);
@@ -79,7 +84,9 @@ TEST_F(KeysTest, TheArrowsAndTabWalkAVisibleFocusThatEnterPresses) {
   press(engine::Key::Down);
   EXPECT_TRUE(focusOn("Continue Button")) << "the first key shows where the focus is";
   press(engine::Key::Down);
-  EXPECT_TRUE(focusOn("Start Button"));
+  EXPECT_TRUE(focusOn("Season Button"));
+  press(engine::Key::Tab);
+  EXPECT_TRUE(focusOn("Start Button")) << "Classic's start";
   press(engine::Key::Tab);
   EXPECT_TRUE(focusOn("Settings Button"));
   press(engine::Key::Tab);
