@@ -2,6 +2,7 @@
 
 #include "app/SceneFlow.h"
 #include "engine/codec/Describe.h"
+#include "engine/scene/SceneLoader.h"
 #include "game/KeyBindingTamble.h"
 
 void DemoKey::describe(engine::meta::TypeBuilder<DemoKey>& t) {
@@ -11,5 +12,6 @@ void DemoKey::describe(engine::meta::TypeBuilder<DemoKey>& t) {
 void DemoKey::onTick() {
   engine::World& world = engine::World::current();
   engine::Key k = KeyBindingTamble::keyNamed(key);
-  if (k != engine::Key::None && world.input().keyPressed(k)) tamble::app::loadScene(world, scene);
+  if (k != engine::Key::None && world.input().keyPressed(k) && engine::SceneLoader::of(world).load(scene))
+    tamble::app::watchScenes(world);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
+#include "engine/scene/SceneLoader.h"
 
 void Loader::Data::describe(engine::meta::TypeBuilder<Data>& t) {
   t.field("isPolicyAccepted", &Data::isPolicyAccepted);
@@ -48,7 +49,7 @@ void Loader::LoadGame() {
 
 void Loader::AfterDelay() {
   if (Data::instance().isPolicyAccepted) {
-    tamble::app::loadScene(engine::World::current(), sceneToLoad);
+    engine::SceneLoader::of(engine::World::current()).load(sceneToLoad);  // scenes are watched from the wake
     return;
   }
   engine::SceneObject* popup = policyPopup.get();

@@ -9,6 +9,7 @@
 #include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 
 namespace Zorvik {
@@ -33,12 +34,13 @@ void MoveToScene::LoadScene() {
   if (auto load = pending_.lock(); load && !load->isDone()) return;
   Ovaro::Audio::Play(Ovaro::AudioList::Btn, 1);
   engine::World& world = engine::World::current();
+  engine::SceneLoader& scenes = engine::SceneLoader::of(world);
   if (scene == Scene::Home) {
-    tamble::app::loadScene(world, kHome);
+    scenes.load(kHome);
     return;
   }
-  if (!tamble::app::inBuild(world, sceneToLoad)) {
-    tamble::app::loadScene(world, sceneToLoad);  // logs the refusal
+  if (!scenes.inBuild(sceneToLoad)) {
+    scenes.load(sceneToLoad);  // logs the refusal
     return;
   }
   // The routine runs on the panel when there is one: the button's own menu may close in the same
@@ -58,7 +60,7 @@ engine::Routine MoveToScene::LoadAsynchronously(int sceneIndex) {
     engine::Transcript::emit("screen", {{"name", panel->name()}});
   }
   AdAssignment::ShowAds();
-  std::shared_ptr<engine::AsyncLoad> load = world.loadSceneInBackground(sceneIndex);
+  std::shared_ptr<engine::AsyncLoad> load = engine::SceneLoader::of(world).loadInBackground(sceneIndex);
   pending_ = load;
   // The new scene waits for the hold below: replacing the panel as soon as loading ends would take
   // the full bar away in the very frame that writes it, and a player would never see it.

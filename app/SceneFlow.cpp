@@ -1,13 +1,7 @@
 #include "app/SceneFlow.h"
 
-#include <fmt/format.h>
-
-#include <string>
-
-#include "engine/core/Log.h"
 #include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
-#include "engine/scene/BuildList.h"
 
 namespace tamble::app {
 
@@ -36,31 +30,6 @@ class SceneWatch final : public engine::Service {
 };
 
 }  // namespace
-
-bool inBuild(engine::World& world, int buildIndex) {
-  return buildIndex >= 0 && static_cast<size_t>(buildIndex) < world.buildList().paths().size();
-}
-
-bool loadScene(engine::World& world, std::string_view name) {
-  if (world.buildList().indexOf(name) < 0) {
-    engine::DebugLog::error(fmt::format("cannot load scene \"{}\": it is not in the build list", name));
-    return false;
-  }
-  watchScenes(world);
-  world.loadScene(name);
-  return true;
-}
-
-bool loadScene(engine::World& world, int buildIndex) {
-  if (!inBuild(world, buildIndex)) {
-    engine::DebugLog::error(fmt::format("cannot load scene {}: the build list has {} scenes", buildIndex,
-                                        world.buildList().paths().size()));
-    return false;
-  }
-  watchScenes(world);
-  world.loadScene(buildIndex);
-  return true;
-}
 
 void watchScenes(engine::World& world) { world.service<SceneWatch>(); }
 

@@ -1,8 +1,11 @@
 #include "app/SceneManager.h"
 
+#include <type_traits>
+
 #include "app/SceneFlow.h"
 #include "engine/core/World.h"
 #include "engine/scene/BuildList.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace Ovaro::SceneManagement {
 
@@ -10,13 +13,14 @@ namespace {
 template <class Scene>
 void load(const Scene& scene, const std::function<void()>& onStart) {
   engine::World& world = engine::World::current();
-  bool known;
+  engine::SceneLoader& scenes = engine::SceneLoader::of(world);
+  bool known = false;
   if constexpr (std::is_same_v<Scene, int>)
-    known = tamble::app::inBuild(world, scene);
+    known = scenes.inBuild(scene);
   else
-    known = world.buildList().indexOf(scene) >= 0;
+    known = scenes.buildList().indexOf(scene) >= 0;
   if (known && onStart) onStart();
-  tamble::app::loadScene(world, scene);  // refuses (and logs) an unknown scene
+  if (scenes.load(scene)) tamble::app::watchScenes(world);  // refuses (and logs) an unknown scene
 }
 }  // namespace
 

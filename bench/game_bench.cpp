@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
 #include "game/Runs.h"
@@ -67,7 +68,7 @@ std::unique_ptr<engine::World> gameWorld(const DataFolder& data) {
   engine::DebugLog::clearSinks();
   engine::Random::seed(1);
   auto world = std::make_unique<engine::World>();
-  world->loadSceneNow("scenes/MHome.json");
+  engine::SceneLoader::of(*world).loadNow("scenes/MHome.json");
   world->runFrames(1);
   return world;
 }

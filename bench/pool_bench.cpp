@@ -15,6 +15,7 @@
 #include "engine/codec/Describe.h"
 #include "engine/core/World.h"
 #include "engine/meta/Json.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "program/Registration.h"
 
@@ -64,10 +65,10 @@ void BM_FreshClone(benchmark::State& state) {
   engine::World world;
   auto source = bulletTemplate();
   // The same number of live objects as the pooled runs, so the world is equally full.
-  for (int64_t i = 0; i < state.range(0); ++i) world.clone(*source).setActive(false);
+  for (int64_t i = 0; i < state.range(0); ++i) engine::SceneLoader::of(world).clone(*source).setActive(false);
   for (auto _ : state) {
     for (int i = 0; i < kBatch; ++i) {
-      engine::SceneObject& o = world.clone(*source);
+      engine::SceneObject& o = engine::SceneLoader::of(world).clone(*source);
       o.transform().setPosition({3, 4, 0});
       world.destroy(o);
     }

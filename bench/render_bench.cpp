@@ -29,6 +29,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/SceneLoader.h"
 #include "game/GameControllerTamble.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
@@ -89,7 +90,7 @@ std::unique_ptr<engine::World> gameWorld() {
   engine::Random::seed(1);
   auto world = std::make_unique<engine::World>();
   engine::Screen::setSize(kW, kH);
-  world->loadSceneNow("scenes/MHome.json");
+  engine::SceneLoader::of(*world).loadNow("scenes/MHome.json");
   // The game controller waits for the UI controller in one-second steps when it starts first.
   world->runFrames(90);
   return world;

@@ -22,6 +22,7 @@
 #include "game/GameControllerTamble.h"
 #include "game/Grades.h"
 #include "game/KeyBindingTamble.h"
+#include "game/MusicClockTamble.h"
 #include "game/NoteTamble.h"
 #include "game/PlayRecord.h"
 #include "game/SettingsTamble.h"
@@ -324,9 +325,13 @@ int ChartPlayTamble::Judge(TypeNote lane, double at, ChartNoteTamble** found) {
 
 void ChartPlayTamble::Tap(TypeNote lane) {
   if (phase_ != Phase::Playing) return;
+  // Judged at the tap's own moment, which the input stamps, not at the frame that handles it.
+  const MusicClockTamble& clock = MusicClockTamble::current();
+  const double at = songTime_ + std::min(0.0, clock.atInput() - clock.now());
   ChartNoteTamble* found = nullptr;
-  const int grade = Judge(lane, songTime_, &found);
+  const int grade = Judge(lane, at, &found);
   if (grade >= 1 && found) {
+    tapAt_ = at;
     pass(*found, grade);
     return;
   }
@@ -352,7 +357,7 @@ void ChartPlayTamble::pass(ChartNoteTamble& n, int grade) {
                      {"score", g.score.score},
                      {"combo", g.score.combo},
                      {"life", life_},
-                     {"offsetMs", std::lround((songTime_ - n.note.seconds) * 1000.0)}});
+                     {"offsetMs", std::lround((tapAt_ - n.note.seconds) * 1000.0)}});
   if (SettingsTamble::instance().vibration) Vibration::Vibrate(kPassVibrationMs);
   Ovaro::Audio::Play(passCue(lane), 1);
   if (engine::Ref<engine::Animator> a = g.laneAnimator(lane)) {

@@ -125,7 +125,8 @@ class ChartPlayTamble : public engine::Behaviour {
   const Song* song_ = nullptr;
   const Chart* chart_ = nullptr;
   double songTime_ = 0;
-  size_t next_ = 0;  // the chart's next note to spawn
+  double tapAt_ = 0;  // the moment of the tap being passed
+  size_t next_ = 0;   // the chart's next note to spawn
   int life_ = 0;
   bool fullCombo_ = true;
   std::vector<engine::Ref<ChartNoteTamble>> live_;

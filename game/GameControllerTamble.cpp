@@ -19,6 +19,7 @@
 #include "engine/core/Transform.h"
 #include "engine/meta/Json.h"
 #include "engine/physics2d/DebugLines.h"
+#include "engine/scene/SceneLoader.h"
 #include "game/HitJudgeTamble.h"
 #include "game/MusicClockTamble.h"
 #include "game/NoteTamble.h"
@@ -176,7 +177,7 @@ void GameControllerTamble::spawnNote(float durationNote, double spawnTime) {
   int i = engine::Random::range(0, static_cast<int>(listNotes.size()));
   const std::shared_ptr<engine::Template>& t = listNotes[static_cast<size_t>(i)];
   if (!t) throw std::logic_error("GameControllerTamble: listNotes[" + std::to_string(i) + "] is empty");
-  engine::SceneObject& o = engine::World::current().clone(*t, &*noteParent);
+  engine::SceneObject& o = engine::SceneLoader::of(engine::World::current()).clone(*t, &*noteParent);
   auto* n = o.get<NoteTamble>();
   if (!n) {
     engine::World::current().destroy(o);

@@ -49,7 +49,17 @@ class PlayRecord : public engine::Service {
 ///                          reason "restart" or "home"
 ///   countdown {n}          3, 2, 1 after Resume, one a second of real time
 ///   resumed                the countdown is over and play goes on
-///   switch {vibration}, setting {audioOffsetMs}   the player changed a setting
+///   switch {vibration}, setting {audioOffsetMs | noteMs}   the player changed a setting
+/// and in the charted play (a week's song):
+///   chart {week, difficulty, notes, holds, title, meter, visibleSeconds}   a song begins (week 0-based)
+///   spawn {lane, hitAt, holdSeconds}   hitAt in seconds into the song; holdSeconds for a hold
+///   pass {lane, grade, score, combo, life, offsetMs}   offsetMs: the tap against the note's time
+///   hold {lane, phase}     phase "begin" (its head passed), "end" (held to its tail) or "drop"
+///   miss {lane, score, combo, life}, ghost_tap {lane, life}   a tap on an empty lane
+///   song_cleared, song_lost {week, difficulty, grade, fullCombo, score, bestCombo, accuracy, passes, misses}
+///   progress {song, difficulty, cleared, grade, newBest, saved}
+///   difficulty {difficulty}   chosen in the week select
+///   season_cleared {songs, score, fullCombos}   the season's end shows
 /// Lanes are TypeNote numbers: Left 0, Up 1, Down 2, Right 3. Cues, vibrations, ads and saves are
 /// written by their own subsystems.
 void gameEvent(std::string_view event, const engine::Json& fields);

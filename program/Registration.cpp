@@ -14,7 +14,6 @@
 #include "engine/core/Register.h"
 #include "engine/physics2d/Register.h"
 #include "engine/render/Register.h"
-#include "engine/scene/Register.h"
 #include "engine/ui/Register.h"
 #include "game/Register.h"
 #include "program/LoopDemo.h"
@@ -25,7 +24,6 @@ namespace program {
 void registerTypes() {
   // The order of docs/ARCHITECTURE.md: a type's base is registered before the type.
   engine_core::registerTypes();
-  engine_scene::registerTypes();
   engine_render::registerTypes();
   engine_physics2d::registerTypes();
   engine_ui::registerTypes();

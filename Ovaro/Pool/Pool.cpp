@@ -11,6 +11,7 @@
 #include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/meta/EnumNames.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace Ovaro {
 
@@ -69,7 +70,7 @@ std::string Pool::GetKey(std::string_view input) { return MakeKey(input); }
 engine::SceneObject& Pool::makeCopy(const PoolInfo& row) {
   if (!row.source) throw std::runtime_error("pool \"" + row.key + "\" has no source template to copy");
   Pool& self = *instance();
-  engine::SceneObject& copy = engine::World::current().clone(*row.source);
+  engine::SceneObject& copy = engine::SceneLoader::of(engine::World::current()).clone(*row.source);
   self.inst = engine::Ref<engine::SceneObject>(copy);
   return copy;
 }

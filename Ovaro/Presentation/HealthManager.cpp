@@ -5,6 +5,7 @@
 #include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace Ovaro {
 
@@ -14,7 +15,7 @@ Health* HealthManager::CreateHealth(int32_t Health, engine::Vector3 offset, engi
     return nullptr;
   }
   engine::World& world = engine::World::current();
-  engine::SceneObject& bar = world.clone(*Source, &handler);
+  engine::SceneObject& bar = engine::SceneLoader::of(world).clone(*Source, &handler);
   Ovaro::Health* h = bar.get<Ovaro::Health>();
   if (!h) {
     world.destroy(bar);

@@ -16,13 +16,14 @@
 #include "engine/core/World.h"
 #include "engine/meta/Json.h"
 #include "engine/scene/BuildList.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace backends {
 
 void startWorld(engine::World& world, const RunOptions& opts) {
-  world.buildList().load();
+  engine::SceneLoader::of(world).buildList().load();
   if (!opts.scene.empty()) {
-    const engine::BuildList& build = world.buildList();
+    const engine::BuildList& build = engine::SceneLoader::of(world).buildList();
     std::string file = opts.scene;
     if (file.find('/') == std::string::npos && file.find(".json") == std::string::npos)
       file = "scenes/" + file + ".json";
@@ -33,9 +34,9 @@ void startWorld(engine::World& world, const RunOptions& opts) {
       throw UsageError("there is no scene '" + engine::escapeForTerminal(opts.scene) +
                        "'; the scenes of the build are: " + names);
     }
-    world.loadSceneNow(opts.scene);
+    engine::SceneLoader::of(world).loadNow(opts.scene);
   } else {
-    world.loadSceneNow(0);
+    engine::SceneLoader::of(world).loadNow(0);
   }
   engine::Transcript::emit("scene", {{"name", world.activeScene().name}});
   if (opts.onStart) opts.onStart(world);

@@ -21,6 +21,8 @@ struct Store {
   std::mutex mutex;
   std::optional<Json> data;
   bool withheld = false;  // the file could not be read: the store lives in memory only
+  std::string failure;    // the latest save's error, said once however often it repeats
+  long repeats = 0;
 };
 Store& store() {
   static Store s;
@@ -73,19 +75,29 @@ Json& loaded(Store& s) {
   return *s.data;
 }
 
-void save(const Store& s) {
+void save(Store& s) {
   const std::string path = file().string();
   if (s.withheld) {
     noteSaveOutcome(path, false);  // said when it was read
     return;
   }
+  std::string failure;
   try {
     replaceFile(*FileSystem::current(), path, s.data->dump());
-    noteSaveOutcome(path, true);
   } catch (const SaveError& e) {
-    noteSaveOutcome(path, false);
-    DebugLog::error(std::string("the platform preference store could not be saved: ") + e.what());
+    failure = e.what();
   }
+  noteSaveOutcome(path, failure.empty());
+  if (!failure.empty() && failure == s.failure) {
+    ++s.repeats;
+    return;
+  }
+  if (s.repeats > 0)
+    DebugLog::error("the platform preference store's save error above came " + std::to_string(s.repeats) +
+                    " more time" + (s.repeats == 1 ? "" : "s"));
+  s.failure = failure;
+  s.repeats = 0;
+  if (!failure.empty()) DebugLog::error("the platform preference store could not be saved: " + failure);
 }
 
 template <class F>

@@ -6,7 +6,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
-#include "engine/core/SceneLoading.h"
 #include "engine/core/Transcript.h"
 #include "engine/meta/DataError.h"
 #include "engine/meta/Meta.h"
@@ -41,7 +40,7 @@ World::~World() {
   // for live objects, then everything is released. Unfinished loads go first: their builders
   // release objects that nothing else owns yet, and must do so while the world still holds them.
   routines_->clear();
-  if (loader_) loader_->clear();
+  for (auto& [type, service] : services_) service->worldEnding();
   std::vector<Ref<SceneObject>> roots;
   for (auto& s : scenes_)
     for (SceneObject* o : s->roots_) roots.emplace_back(o);
@@ -90,18 +89,6 @@ SceneObject& World::make(std::string name, Transform* parent) {
   SceneObject& o = newObject(std::move(name), parent ? *parent->sceneObject().scene() : activeScene(), parent, false);
   if (!parent || parent->sceneObject().activeInScene_) activate(o);
   return o;
-}
-
-SceneObject& World::clone(const Template& t, Transform* parent) {
-  std::vector<SceneObject*> roots = loader().buildClone(t, parent);
-  bringToLife(roots);
-  return *roots.front();
-}
-
-SceneObject& World::clone(const SceneObject& original, Transform* parent) {
-  std::vector<SceneObject*> roots = loader().buildClone(original, parent);
-  bringToLife(roots);
-  return *roots.front();
 }
 
 void World::bringToLife(const std::vector<SceneObject*>& roots) {
@@ -466,19 +453,6 @@ void World::endOfFrame() {
   batchingDetach_ = false;
   for (Scene* s : holedScenes_) compactRoots(*s);
   holedScenes_.clear();
-  if (!loader_) return;  // nothing was ever asked of scene loading
-  loader_->advance([this](SceneLoading::Built built) {
-    unloadScenes();
-    installScene(std::move(built.scene), built.roots);
-  });
-  if (std::optional<std::string> path = loader_->takeRequest()) {
-    try {
-      loadSceneNow(*path);
-    } catch (const std::exception& e) {
-      DebugLog::error(fmt::format("scene load failed: {}", e.what()));
-      throw;
-    }
-  }
 }
 
 // ---- scenes ----------------------------------------------------------------------------------
@@ -528,38 +502,6 @@ Scene& World::installScene(std::unique_ptr<Scene> s, const std::vector<SceneObje
   scenes_.insert(scenes_.begin(), std::move(s));
   bringToLife(roots);
   return ref;
-}
-
-SceneLoading& World::loader() {
-  if (!loader_) loader_ = SceneLoading::make(*this);
-  if (!loader_)
-    throw std::logic_error(
-        "this world cannot load scenes: no scene loading is installed (engine_scene::registerTypes() installs "
-        "it at start-up, with the types of the modules below it)");
-  return *loader_;
-}
-
-BuildList& World::buildList() { return loader().buildList(); }
-
-Scene& World::loadSceneNow(std::string_view nameOrPath) {
-  // Built whole aside first: bad data leaves the loaded scenes untouched.
-  SceneLoading::Built built = loader().build(nameOrPath);
-  unloadScenes();
-  return installScene(std::move(built.scene), built.roots);
-}
-
-Scene& World::loadSceneNow(int buildIndex) { return loadSceneNow(loader().pathAt(buildIndex)); }
-
-void World::loadScene(std::string_view name) { loader().request(name); }
-
-void World::loadScene(int buildIndex) { loader().request(loader().pathAt(buildIndex)); }
-
-std::shared_ptr<AsyncLoad> World::loadSceneInBackground(std::string_view name) {
-  return loader().loadInBackground(name);
-}
-
-std::shared_ptr<AsyncLoad> World::loadSceneInBackground(int buildIndex) {
-  return loader().loadInBackground(loader().pathAt(buildIndex));
 }
 
 // ---- frame -----------------------------------------------------------------------------------
@@ -664,6 +606,7 @@ void World::frame() {
   // 7. End of frame.
   runHooks(Stage::EndOfFrame);
   endOfFrame();
+  runHooks(Stage::SceneChange);
 
   // 8. Render or record.
   runHooks(Stage::Render);

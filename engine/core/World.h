@@ -10,10 +10,13 @@
 //   5. frame ticks
 //   6. routines            those whose wait is over resume
 //   7. end of frame        requested destruction carried out (disable, then destroy steps);
-//                          a requested or finished background scene load replaces the scenes
+//                          then the scene-change hooks, where engine/scene's loader replaces
+//                          the scenes with a requested or a finished background load
 //   8. render hooks        the desktop draws, headless runs record
 //
 // Nothing above the engine knows which backend runs; backends attach through hooks and services.
+// The world keeps the loaded scenes and brings built objects to life; scene and template files,
+// the build list and cloning are engine/scene's (SceneLoader, a service of the world).
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,18 +40,19 @@ namespace engine {
 class Clock;
 class SimulatedClock;
 class RoutineScheduler;
-class Template;
 class SceneBuilder;
-class SceneLoading;
-class BuildList;
+class SceneLoader;
 
-/// Points in the frame where services and backends run their own work.
-enum class Stage { FrameStart, Input, AfterTicks, EndOfFrame, Render, Count };
+/// Points in the frame where services and backends run their own work. SceneChange comes after
+/// the frame's destruction, so a scene replaced there never meets a half-destroyed object.
+enum class Stage { FrameStart, Input, AfterTicks, EndOfFrame, SceneChange, Render, Count };
 
-/// Base of per-world services (physics, UI events, audio mixer, ...), made on first use.
+/// Base of per-world services (physics, UI events, audio mixer, scene loading, ...), made on first use.
 class Service {
  public:
   virtual ~Service() = default;
+  /// The world is going: let go of objects not yet alive, which it releases next (then the services).
+  virtual void worldEnding() {}
 };
 
 class World {
@@ -67,11 +71,6 @@ class World {
   // ---- objects ---------------------------------------------------------------------------
   /// A new active object with a transform, in the active scene (or under `parent`).
   SceneObject& make(std::string name, Transform* parent = nullptr);
-  /// Clones a template; the clone keeps the template's own placement (local to `parent`).
-  SceneObject& clone(const Template& t, Transform* parent = nullptr);
-  /// Clones a live object with its components and children; references inside the copied
-  /// tree point at the copies, references outside it are shared.
-  SceneObject& clone(const SceneObject& original, Transform* parent = nullptr);
   /// Destroys a scene object (with its children) or a component at the end of the frame.
   void destroy(Object& o);
   void destroy(SceneObject& o) { destroy(static_cast<Object&>(o)); }
@@ -97,17 +96,7 @@ class World {
   [[nodiscard]] size_t objectCount() const { return objects_.size(); }
 
   // ---- scenes ----------------------------------------------------------------------------
-  BuildList& buildList();
-  /// Loads a scene at once: unloads the loaded scenes (persistent objects stay) and brings the
-  /// new one to life. Throws DataError on bad data, leaving the old scenes in place.
-  Scene& loadSceneNow(std::string_view nameOrPath);
-  Scene& loadSceneNow(int buildIndex);
-  /// Loads a scene at the end of this frame.
-  void loadScene(std::string_view name);
-  void loadScene(int buildIndex);
-  /// Loads in the background over several frames; see AsyncLoad.
-  std::shared_ptr<AsyncLoad> loadSceneInBackground(int buildIndex);
-  std::shared_ptr<AsyncLoad> loadSceneInBackground(std::string_view name);
+  // Loading them from files is engine/scene's: SceneLoader::of(world).
   /// Loaded scenes, the active one first; the persistent scene is not among them.
   [[nodiscard]] std::vector<Scene*> loadedScenes() const;
   [[nodiscard]] Scene& activeScene();
@@ -162,6 +151,7 @@ class World {
   friend class Component;
   friend class Transform;
   friend class SceneBuilder;
+  friend class SceneLoader;
 
   SceneObject& newObject(std::string name, Scene& scene, Transform* parent, bool building);
   void bringToLife(const std::vector<SceneObject*>& roots);
@@ -186,7 +176,6 @@ class World {
   void compactRoots(Scene& s);
   Scene& installScene(std::unique_ptr<Scene> s, const std::vector<SceneObject*>& roots);
   void runHooks(Stage s);
-  SceneLoading& loader();
 
   std::unique_ptr<Clock> clock_;
   SimulatedClock* simulated_ = nullptr;
@@ -205,9 +194,6 @@ class World {
   bool ticksDirty_ = false, fixedDirty_ = false;
   std::vector<Ref<Component>> startQueue_, startScratch_;
   std::vector<ObjectId> destroyQueue_, destroyScratch_;
-
-  // Which scene a name means, requested and background loads; made on first use (engine/scene).
-  std::unique_ptr<SceneLoading> loader_;
 
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_, postedScratch_;

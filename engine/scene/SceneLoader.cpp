@@ -22,7 +22,10 @@ std::unique_ptr<Scene> newScene(const std::string& path, int buildIndex) {
 }
 }  // namespace
 
-SceneLoader::SceneLoader(World& world) : world_(world) {}
+SceneLoader::SceneLoader(World& world) : world_(world) {
+  // The hook lives as long as the world, which drops its services last.
+  world.addHook(Stage::SceneChange, [this] { changeScenes(); });
+}
 SceneLoader::~SceneLoader() = default;
 
 std::string SceneLoader::resolve(std::string_view nameOrPath, int& buildIndex) const {
@@ -41,6 +44,10 @@ std::string SceneLoader::pathAt(int buildIndex) const {
   return buildList_.paths()[static_cast<size_t>(buildIndex)];
 }
 
+bool SceneLoader::inBuild(int buildIndex) const {
+  return buildIndex >= 0 && static_cast<size_t>(buildIndex) < buildList_.paths().size();
+}
+
 SceneLoader::Built SceneLoader::build(std::string_view nameOrPath) {
   int index = -1;
   std::string path = resolve(nameOrPath, index);
@@ -51,12 +58,42 @@ SceneLoader::Built SceneLoader::build(std::string_view nameOrPath) {
   return built;
 }
 
-void SceneLoader::request(std::string_view nameOrPath) {
-  int index = -1;
-  requested_ = resolve(nameOrPath, index);
+Scene& SceneLoader::replaceScenes(Built built) {
+  world_.unloadScenes();
+  return world_.installScene(std::move(built.scene), built.roots);
 }
 
-std::optional<std::string> SceneLoader::takeRequest() { return std::exchange(requested_, std::nullopt); }
+Scene& SceneLoader::loadNow(std::string_view nameOrPath) {
+  // Built whole aside first: bad data leaves the loaded scenes untouched.
+  return replaceScenes(build(nameOrPath));
+}
+
+Scene& SceneLoader::loadNow(int buildIndex) { return loadNow(pathAt(buildIndex)); }
+
+bool SceneLoader::load(std::string_view name) {
+  // Only scenes of the build: an unknown one is refused now rather than failing at the end of the frame.
+  if (buildList_.indexOf(name) < 0) {
+    DebugLog::error(fmt::format("cannot load scene \"{}\": it is not in the build list", name));
+    return false;
+  }
+  int index = -1;
+  requested_ = resolve(name, index);
+  return true;
+}
+
+bool SceneLoader::load(int buildIndex) {
+  if (!inBuild(buildIndex)) {
+    DebugLog::error(
+        fmt::format("cannot load scene {}: the build list has {} scenes", buildIndex, buildList_.paths().size()));
+    return false;
+  }
+  requested_ = pathAt(buildIndex);
+  return true;
+}
+
+std::shared_ptr<AsyncLoad> SceneLoader::loadInBackground(int buildIndex) {
+  return loadInBackground(pathAt(buildIndex));
+}
 
 std::shared_ptr<AsyncLoad> SceneLoader::loadInBackground(std::string_view nameOrPath) {
   Pending p;
@@ -67,7 +104,19 @@ std::shared_ptr<AsyncLoad> SceneLoader::loadInBackground(std::string_view nameOr
   return handle;
 }
 
-void SceneLoader::advance(const std::function<void(Built)>& install) {
+void SceneLoader::changeScenes() {
+  advanceBackground();
+  if (std::optional<std::string> path = std::exchange(requested_, std::nullopt)) {
+    try {
+      loadNow(*path);
+    } catch (const std::exception& e) {
+      DebugLog::error(fmt::format("scene load failed: {}", e.what()));
+      throw;
+    }
+  }
+}
+
+void SceneLoader::advanceBackground() {
   constexpr size_t kBatch = 32;
   for (size_t i = 0; i < background_.size();) {
     Pending& p = background_[i];
@@ -100,7 +149,7 @@ void SceneLoader::advance(const std::function<void(Built)>& install) {
       Built built{p.builder->takeScene(), p.builder->roots()};
       background_.erase(background_.begin() + static_cast<long>(i));
       taken = true;
-      install(std::move(built));
+      replaceScenes(std::move(built));
       async->done_ = true;
     } catch (const std::exception& e) {
       async->error_ = e.what();
@@ -111,24 +160,29 @@ void SceneLoader::advance(const std::function<void(Built)>& install) {
   }
 }
 
-void SceneLoader::clear() {
+void SceneLoader::worldEnding() {
+  // Unfinished loads hold objects that nothing else owns yet; they go while the world still holds them.
   requested_.reset();
   background_.clear();
 }
 
-std::vector<SceneObject*> SceneLoader::buildClone(const Template& t, Transform* parent) {
+SceneObject& SceneLoader::clone(const Template& t, Transform* parent) {
   SceneBuilder b(world_, "template '" + t.path + "'");
   b.parse(Json::array({t.object()}));
   Scene& target = parent ? *parent->sceneObject().scene() : world_.activeScene();
-  return b.buildAll(target, parent);
+  std::vector<SceneObject*> roots = b.buildAll(target, parent);
+  world_.bringToLife(roots);
+  return *roots.front();
 }
 
-std::vector<SceneObject*> SceneLoader::buildClone(const SceneObject& original, Transform* parent) {
+SceneObject& SceneLoader::clone(const SceneObject& original, Transform* parent) {
   Json description = SceneBuilder::describe(original);
   SceneBuilder b(world_, "clone of '" + original.name() + "'");
   b.parse(Json::array({description}));
   Scene& target = parent ? *parent->sceneObject().scene() : world_.activeScene();
-  return b.buildAll(target, parent);
+  std::vector<SceneObject*> roots = b.buildAll(target, parent);
+  world_.bringToLife(roots);
+  return *roots.front();
 }
 
 }  // namespace engine

@@ -22,6 +22,7 @@
 #include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "engine/scene/BuildList.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/support/World.h"
 
@@ -64,7 +65,7 @@ class AppTest : public WorldTest {
     std::ofstream(root / "scenes" / "build.json") << engine::Json{{"scenes", build}}.dump();
     engine::Assets::setRoot(root);
     engine::Assets::clearCache();
-    world->buildList().load();
+    engine::SceneLoader::of(*world).buildList().load();
   }
 
   /// A second launch: the process state and the world go, the data directory stays.
@@ -73,7 +74,7 @@ class AppTest : public WorldTest {
     world.reset();
     forgetProcessState();
     world = std::make_unique<engine::World>();
-    world->buildList().load();
+    engine::SceneLoader::of(*world).buildList().load();
   }
 
   engine::SceneObject* find(const std::string& name) const {

@@ -3,6 +3,7 @@
 #include "app/Loader.h"
 
 #include "engine/meta/Json.h"
+#include "engine/scene/SceneLoader.h"
 #include "tests/app/AppTest.h"
 
 namespace tamble::testing {
@@ -30,7 +31,7 @@ class LoaderTest : public AppTest {
  protected:
   void launch(const std::string& url = "https://tamble.example/privacy", float delay = 2) {
     useScenes({{"Start", loaderScene(url, delay)}, {"Next", kNext}});
-    world->loadSceneNow(0);
+    engine::SceneLoader::of(*world).loadNow(0);
   }
   engine::SceneObject& popup() { return *find("Policy Popup"); }
   std::string active() { return world->activeScene().name; }
@@ -69,7 +70,7 @@ TEST_F(LoaderTest, LaterLaunchesGoStraightOnEvenWithTheGameClockStopped) {
   ASSERT_TRUE(click("Accept Button"));
   relaunch();
   transcript.clear();
-  world->loadSceneNow(0);
+  engine::SceneLoader::of(*world).loadNow(0);
   world->time().timeScale = 0;  // the delay is real time
   run(2.1);
   EXPECT_EQ(active(), "Next");
@@ -116,7 +117,7 @@ TEST_F(LoaderTest, AnUnknownNextSceneIsRefusedWithAnErrorAndTheLoaderStays) {
   Json scene = loaderScene("https://tamble.example/privacy");
   scene[0]["components"][0]["fields"]["sceneToLoad"] = "Nowhere";
   useScenes({{"Start", scene}});
-  world->loadSceneNow(0);
+  engine::SceneLoader::of(*world).loadNow(0);
   run(2.1);
   ASSERT_TRUE(click("Accept Button"));
   run(2.1);

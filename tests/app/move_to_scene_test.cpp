@@ -7,6 +7,7 @@
 #include "app/LoadingPanel.h"
 #include "app/SceneManager.h"
 #include "engine/core/ProcessState.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Image.h"
 #include "sdk/admob/AdMob.h"
 #include "sdk/adservice/AdService.h"
@@ -55,7 +56,7 @@ class MoverTest : public AppTest {
   MoverTest() {
     resetAds();  // the pretend network runs on its shipped settings
     useScenes({{"Start", startScene()}, {"MHome", Json::parse(R"([{"name": "Home Marker"}])")}, {"Far", farScene()}});
-    world->loadSceneNow(0);
+    engine::SceneLoader::of(*world).loadNow(0);
     frames(1);
   }
   ~MoverTest() override {

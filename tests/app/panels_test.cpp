@@ -4,6 +4,7 @@
 #include "app/CloseButton.h"
 #include "app/OpenPanel.h"
 #include "engine/meta/Json.h"
+#include "engine/scene/SceneLoader.h"
 #include "tests/app/AppTest.h"
 
 namespace tamble::testing {
@@ -90,7 +91,7 @@ Json switchesScene() {
 
 class SwitchesTest : public AppTest {
  protected:
-  void launch() { world->loadSceneNow(0); }
+  void launch() { engine::SceneLoader::of(*world).loadNow(0); }
   std::string label(const std::string& name) { return find(name)->get<engine::ui::Text>()->text; }
   bool toggleMuted() { return find("Sound Toggle")->get<engine::AudioSource>()->mute(); }
 };

@@ -19,6 +19,7 @@
 #include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "game/GameControllerTamble.h"
 #include "game/NoteTamble.h"
@@ -37,7 +38,7 @@ class GameTest : public WorldTest {
   GameTest() {
     freshProcess();
     engine::Transcript::setSink([this](const engine::Json& line) { events.push_back(line); });
-    world->loadSceneNow("scenes/MHome.json");
+    engine::SceneLoader::of(*world).loadNow("scenes/MHome.json");
     frames(1);  // the scene starts: both controllers publish themselves, the home screen opens
   }
   /// A new process: a fresh world on the gameplay scene, not yet started, and an empty transcript.
@@ -47,7 +48,7 @@ class GameTest : public WorldTest {
     freshProcess();
     events.clear();
     world = std::make_unique<engine::World>();
-    world->loadSceneNow("scenes/MHome.json");
+    engine::SceneLoader::of(*world).loadNow("scenes/MHome.json");
   }
   ~GameTest() override {
     player.reset();

@@ -122,7 +122,8 @@ TEST(Songs, TheRenderedTrackHasASoundBeginningAtTheNotes) {
         e += (track[i] - track[i - 1]) * (track[i] - track[i - 1]);
       return e;
     };
-    const Chart& hard = *songs::songOf(score).chart("Hard");
+    const Song song = songs::songOf(score);  // the chart lives in the song: keep it
+    const Chart& hard = *song.chart("Hard");
     int louder = 0;
     for (const ChartNote& n : hard.notes)
       louder += energy(n.seconds, n.seconds + 0.006) > energy(n.seconds - 0.006, n.seconds);

@@ -8,6 +8,7 @@
 #include "Ovaro/Audio/AudioInitiator.h"
 #include "engine/core/Asset.h"
 #include "engine/meta/EnumNames.h"
+#include "engine/scene/SceneLoader.h"
 #include "tests/Ovaro/Audio/AudioTestSupport.h"
 
 namespace {
@@ -79,10 +80,10 @@ TEST_F(CatalogueTest, ALaterSceneWithItsOwnInitiatorMakesNoNewSources) {
         << R"({"objects": [{"id": "a", "name": "Audio", "components": [{"type": "Ovaro.AudioInitiator"}]}]})";
   }
   engine::Assets::setRoot(root.path());
-  world->loadSceneNow("scenes/First.json");
+  engine::SceneLoader::of(*world).loadNow("scenes/First.json");
   frames(1);
   engine::Ref<engine::AudioSource> fx = Audio::soundEffect, bgm = Audio::backgroundMusic;
-  world->loadSceneNow("scenes/Second.json");
+  engine::SceneLoader::of(*world).loadNow("scenes/Second.json");
   frames(1);
   EXPECT_EQ(objectsNamed("SOUND EFFECT"), 1);
   EXPECT_EQ(objectsNamed("BACKGROUND MUSIC"), 1);

@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/meta/Meta.h"
 #include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "tests/app/AppTest.h"
 
@@ -102,7 +103,7 @@ TEST_F(ShippedAssetsLoad, EverySceneTemplateAndConfigurationAssetReadsWhole) {
     EXPECT_NO_THROW({
       std::shared_ptr<engine::Template> t = engine::Assets::load<engine::Template>(rel);
       ASSERT_TRUE(t);
-      world->clone(*t);
+      engine::SceneLoader::of(*world).clone(*t);
     });
   }
   for (const std::string& rel : jsonFiles("Resources")) {

@@ -11,6 +11,7 @@
 #include "engine/meta/DataError.h"
 #include "engine/meta/Json.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "tests/support/World.h"
@@ -39,7 +40,7 @@ class AnimatorTest : public WorldTest {
   static int frameOf(const std::shared_ptr<Sprite>& s) { return s ? static_cast<int>(s->rect.x) : -1; }
   void load(const std::string& objects) {
     std::ofstream(assets.path() / "scenes/A.json") << R"({"objects": [)" + objects + "]}";
-    world->loadSceneNow("A");
+    engine::SceneLoader::of(*world).loadNow("A");
   }
   TempDir assets;
 };
@@ -173,7 +174,7 @@ TEST_F(AnimatorTest, AFlipBookThatDoesNotLoopHoldsItsLastFrame) {
   EXPECT_EQ(frameOf(r->sprite), 3);
   std::ofstream(assets.path() / "scenes/Bad.json") << R"({"objects": [{"name": "X", "components": [
     {"type": "Animator", "fields": {"states": [{"name": "S", "when": [{"parameter": "P", "op": "~"}]}]}}]}]})";
-  EXPECT_THROW(world->loadSceneNow("Bad"), DataError);
+  EXPECT_THROW(engine::SceneLoader::of(*world).loadNow("Bad"), DataError);
 }
 
 }  // namespace

@@ -120,9 +120,13 @@ TEST_F(PlatformPrefsTest, FaultsOfTheSavesFileSystemReachTheStore) {
   auto fs = std::make_shared<Refusing>();
   engine::FileSystem::install(fs);
   fs->writes = true;
-  PlatformPrefs::setInt("Is_Show_Ads", 1);
+  for (int i = 0; i < 100; ++i) PlatformPrefs::setInt("Is_Show_Ads", i);
   EXPECT_TRUE(log->contains("could not be saved: open failed: No space left on device"));
+  EXPECT_EQ(log->count(engine::LogLevel::Error), 1u) << "said once";
   EXPECT_EQ(slurp(store()), before);
+  fs->writes = false;
+  PlatformPrefs::setInt("Is_Show_Ads", 0);
+  EXPECT_TRUE(log->contains("save error above came 99 more times"));
 
   fs->writes = false;
   fs->reads = true;

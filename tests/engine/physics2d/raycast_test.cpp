@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics2d/DebugLines.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/scene/SceneLoader.h"
 #include "tests/support/World.h"
 
 using namespace engine;
@@ -251,7 +252,7 @@ TEST_F(RaycastTest, BoxCollidersComeFromSceneData) {
   std::ofstream(assets.path() / "scenes/Boxes.json") << R"({"objects": [
     {"name": "Wide", "position": [0, 10, 0],
      "components": [{"type": "BoxCollider2D", "fields": {"size": [4, 1], "offset": [1, 0]}}]}]})";
-  world->loadSceneNow("Boxes");
+  engine::SceneLoader::of(*world).loadNow("Boxes");
   RayHit h = Physics2D::raycast({-5, 10}, {1, 0}, 10);
   ASSERT_TRUE(h);
   EXPECT_FLOAT_EQ(h.distance, 4);  // left face at 1 - 2 = -1

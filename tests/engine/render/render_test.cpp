@@ -13,6 +13,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/SceneLoader.h"
 #include "tests/support/PngFiles.h"
 #include "tests/support/World.h"
 
@@ -170,7 +171,7 @@ TEST_F(RenderTest, SpritesAreRectanglesOfTextures) {
   write("scenes/S.json", R"({"objects": [{"name": "Note", "scale": [2, 3, 1], "components": [
     {"type": "SpriteRenderer", "fields": {"sprite": {"asset": "sprites/sheet.png", "rect": [0, 0, 2, 2],
      "pixelsPerUnit": 2}, "color": [1, 1, 1, 0.5], "sortOrder": 3}}]}]})");
-  world->loadSceneNow("S");
+  engine::SceneLoader::of(*world).loadNow("S");
   auto* r = world->findFirst<SpriteRenderer>();
   ASSERT_TRUE(r && r->sprite);
   EXPECT_EQ(r->sortOrder, 3);
@@ -178,7 +179,7 @@ TEST_F(RenderTest, SpritesAreRectanglesOfTextures) {
   write("scenes/Bad.json", R"({"objects": [{"name": "Note", "components": [
     {"type": "SpriteRenderer", "fields": {"sprite": {"asset": "sprites/sheet.png", "rect": [0, 0, 9, 9]}}}]}]})");
   try {
-    world->loadSceneNow("Bad");
+    engine::SceneLoader::of(*world).loadNow("Bad");
     FAIL();
   } catch (const DataError& e) {
     EXPECT_EQ(e.field, "SpriteRenderer.sprite");
@@ -277,7 +278,7 @@ TEST_F(RenderTest, ParticleEffectsPlayForTheirDuration) {
   write("scenes/P.json", R"({"objects": [{"name": "Spark", "components": [
     {"type": "ParticleEffect", "fields": {"duration": 0.5, "emissionRate": 20, "burst": 3, "lifetime": 0.25,
      "maxParticles": 50}}]}]})");
-  world->loadSceneNow("P");
+  engine::SceneLoader::of(*world).loadNow("P");
   auto* fx = world->findFirst<ParticleEffect>();
   ASSERT_TRUE(fx);
   EXPECT_FLOAT_EQ(fx->duration, 0.5f);

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/meta/Meta.h"
 #include "engine/scene/BuildList.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "tests/support/World.h"
 
@@ -89,7 +90,7 @@ const char* kScene = R"({"objects": [
 
 TEST_F(SceneTest, LoadsObjectsComponentsFieldsAndReferencesInFileOrder) {
   write("scenes/One.json", kScene);
-  Scene& s = world->loadSceneNow("One");
+  Scene& s = engine::SceneLoader::of(*world).loadNow("One");
   ASSERT_EQ(s.roots().size(), 2u);
   SceneObject& a = *s.roots()[0];
   SceneObject& b = *s.roots()[1];
@@ -110,12 +111,17 @@ TEST_F(SceneTest, LoadsObjectsComponentsFieldsAndReferencesInFileOrder) {
 }
 
 TEST_F(SceneTest, PersistentObjectsSurviveASceneLoadAndOthersAreDestroyed) {
+  write("scenes/build.json", R"({"scenes": ["scenes/One.json", "scenes/Two.json"]})");
   write("scenes/One.json", kScene);
   write("scenes/Two.json", R"({"objects": [{"name": "C"}]})");
-  Scene& one = world->loadSceneNow("One");
+  engine::SceneLoader& scenes = engine::SceneLoader::of(*world);
+  scenes.buildList().load();
+  Scene& one = scenes.loadNow("One");
   Ref<SceneObject> a(one.roots()[0]), b(one.roots()[1]);
   world->markPersistent(*a);
-  world->loadScene("Two");
+  EXPECT_FALSE(scenes.load("Three")) << "only scenes of the build";
+  EXPECT_FALSE(scenes.load(2));
+  EXPECT_TRUE(scenes.load("Two"));
   EXPECT_TRUE(b.alive()) << "a requested load happens at the end of the frame";
   frames(1);
   EXPECT_TRUE(a.alive());
@@ -128,9 +134,9 @@ TEST_F(SceneTest, BackgroundLoadReportsProgressUpToPointNineThenReplacesTheScene
   write("scenes/build.json", R"({"scenes": ["scenes/One.json", "scenes/Two.json"]})");
   write("scenes/One.json", kScene);
   write("scenes/Two.json", R"({"objects": [{"name": "C"}, {"name": "D"}]})");
-  world->buildList().load();
-  world->loadSceneNow(0);
-  auto load = world->loadSceneInBackground(1);
+  engine::SceneLoader::of(*world).buildList().load();
+  engine::SceneLoader::of(*world).loadNow(0);
+  auto load = engine::SceneLoader::of(*world).loadInBackground(1);
   std::vector<float> seen;
   while (!load->isDone()) {
     seen.push_back(load->progress());
@@ -148,9 +154,9 @@ TEST_F(SceneTest, ABackgroundLoadHeldBackWaitsAtPointNineUntilLetThroughOrDroppe
   write("scenes/build.json", R"({"scenes": ["scenes/One.json", "scenes/Two.json"]})");
   write("scenes/One.json", kScene);
   write("scenes/Two.json", R"({"objects": [{"name": "C"}]})");
-  world->buildList().load();
-  world->loadSceneNow(0);
-  auto load = world->loadSceneInBackground(1);
+  engine::SceneLoader::of(*world).buildList().load();
+  engine::SceneLoader::of(*world).loadNow(0);
+  auto load = engine::SceneLoader::of(*world).loadInBackground(1);
   load->activateWhenReady = false;
   frames(30);
   EXPECT_FALSE(load->isDone());
@@ -162,7 +168,7 @@ TEST_F(SceneTest, ABackgroundLoadHeldBackWaitsAtPointNineUntilLetThroughOrDroppe
   EXPECT_EQ(world->activeScene().name, "Two");
 
   // Held back, then let go by everyone: nothing could let it through, so it is dropped.
-  auto again = world->loadSceneInBackground(0);
+  auto again = engine::SceneLoader::of(*world).loadInBackground(0);
   again->activateWhenReady = false;
   frames(30);
   again.reset();
@@ -184,11 +190,11 @@ TEST_F(SceneTest, AWorldEndsCleanlyAtAnyStageOfABackgroundLoad) {
   for (int stage = 0; stage < 8; ++stage) {
     world.reset();
     world = std::make_unique<World>();
-    world->buildList().load();
-    world->loadSceneNow(0);
+    engine::SceneLoader::of(*world).buildList().load();
+    engine::SceneLoader::of(*world).loadNow(0);
     Ref<SceneObject> keep(world->activeScene().roots()[0]);
     world->markPersistent(*keep);
-    auto load = world->loadSceneInBackground(1);
+    auto load = engine::SceneLoader::of(*world).loadInBackground(1);
     frames(stage);
     EXPECT_FALSE(load->isDone()) << "stage " << stage;
     world.reset();
@@ -203,8 +209,8 @@ TEST_F(SceneTest, TemplatesCloneWithTheirPlacementAndLocalIds) {
   auto t = Assets::load<Template>("templates/Note.json");
   SceneObject& parent = world->make("parent");
   parent.transform().setPosition({10, 0, 0});
-  SceneObject& one = world->clone(*t, &parent.transform());
-  SceneObject& two = world->clone(*t, &parent.transform());
+  SceneObject& one = engine::SceneLoader::of(*world).clone(*t, &parent.transform());
+  SceneObject& two = engine::SceneLoader::of(*world).clone(*t, &parent.transform());
   EXPECT_EQ(one.transform().position(), (Vector3{10, 5, 0}));
   EXPECT_EQ(one.get<Probe>()->other.get(), &one.transform().child(0)->sceneObject());
   EXPECT_EQ(two.get<Probe>()->other.get(), &two.transform().child(0)->sceneObject());
@@ -219,7 +225,7 @@ TEST_F(SceneTest, CloningALiveObjectRemapsInnerReferencesAndSharesOuterOnes) {
   p.other = Ref<SceneObject>(inner);
   p.peer = Ref<Probe>(&outside.add<Probe>());
   p.count = 9;
-  SceneObject& copy = world->clone(root);
+  SceneObject& copy = engine::SceneLoader::of(*world).clone(root);
   Probe* cp = copy.get<Probe>();
   EXPECT_EQ(cp->count, 9);
   EXPECT_EQ(cp->other.get(), &copy.transform().child(0)->sceneObject());
@@ -236,10 +242,10 @@ class BadSceneTest : public SceneTest, public ::testing::WithParamInterface<BadC
 
 TEST_P(BadSceneTest, NamesFileObjectAndFieldAndLeavesTheLoadedSceneAlone) {
   write("scenes/Good.json", R"({"objects": [{"name": "Keep"}]})");
-  world->loadSceneNow("Good");
+  engine::SceneLoader::of(*world).loadNow("Good");
   write("scenes/Bad.json", GetParam().text);
   try {
-    world->loadSceneNow("Bad");
+    engine::SceneLoader::of(*world).loadNow("Bad");
     FAIL() << "no error";
   } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().expect), std::string::npos) << e.what();
@@ -277,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "may not leave the assets folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SceneTest, MissingSceneIsAnErrorNotACrash) { EXPECT_THROW(world->loadSceneNow("Nowhere"), DataError); }
+TEST_F(SceneTest, MissingSceneIsAnErrorNotACrash) {
+  EXPECT_THROW(engine::SceneLoader::of(*world).loadNow("Nowhere"), DataError);
+}
 
 TEST_F(SceneTest, ConfigurationAssetsLoadByNameOnceAndAMissingOneIsEmpty) {
   write("Resources/Settings.json", R"({"type": "Tests.Settings", "fields": {"level": 4}})");
@@ -321,8 +329,8 @@ TEST_F(SceneTest, AFolderInPlaceOfAJsonFileIsCalledAFolder) {
   std::filesystem::create_directories(assets.path() / "templates/Dir.json");
   write("scenes/Uses.json", R"({"objects": [{"name": "X", "template": "templates/Dir.json"}]})");
   for (const auto& load : std::initializer_list<std::function<void()>>{
-           [] { ResourceLoader::load<Settings>("Settings"); }, [&] { world->loadSceneNow("Dir"); },
-           [&] { world->loadSceneNow("Uses"); }}) {
+           [] { ResourceLoader::load<Settings>("Settings"); }, [&] { engine::SceneLoader::of(*world).loadNow("Dir"); },
+           [&] { engine::SceneLoader::of(*world).loadNow("Uses"); }}) {
     try {
       load();
       ADD_FAILURE() << "loaded";

@@ -10,6 +10,7 @@
 #include "engine/meta/Meta.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -284,7 +285,7 @@ TEST_F(EventSystemTest, ClickListenersBoundInSceneData) {
         {"type": "Button", "fields": {"onClick": [{"target": {"ref": "ctl"}, "method": "Clicked"}],
                                       "pressedColor": [0.5, 0.5, 0.5, 1]}}]}]},
     {"id": "ctl", "name": "Controller", "components": [{"type": "Tests.StepJournal"}]}]})";
-  world->loadSceneNow("Menu");
+  engine::SceneLoader::of(*world).loadNow("Menu");
   ASSERT_FLOAT_EQ(Camera::main()->orthographicSize, 4);
   tap({1.4f, 2.4f});
   EXPECT_EQ(journal, (std::vector<std::string>{"Controller.bound"}));

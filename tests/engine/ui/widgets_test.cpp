@@ -7,6 +7,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Transform.h"
 #include "engine/meta/DataError.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -71,7 +72,7 @@ TEST_F(WidgetsTest, WidgetsComeFromSceneDataWithNamedEnums) {
       "direction": "BottomToTop"}}]},
     {"name": "Load", "components": [{"type": "Image", "fields": {"fillAmount": 0.25, "fillMethod": "Vertical",
       "size": [6, 0.5], "pivot": [0, 0]}}]}]})";
-  world->loadSceneNow("W");
+  engine::SceneLoader::of(*world).loadNow("W");
   auto* text = world->findFirst<Text>();
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text, "Week 0");
@@ -92,7 +93,7 @@ TEST_F(WidgetsTest, WidgetsComeFromSceneDataWithNamedEnums) {
   std::ofstream(assets.path() / "scenes/Bad.json") << R"({"objects": [
     {"name": "T", "components": [{"type": "Text", "fields": {"alignment": "Sideways"}}]}]})";
   try {
-    world->loadSceneNow("Bad");
+    engine::SceneLoader::of(*world).loadNow("Bad");
     FAIL() << "an unknown alignment was accepted";
   } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find("Sideways"), std::string::npos) << e.what();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/BuildList.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/EventSystem.h"
 #include "game/MenuKeysTamble.h"
 #include "game/PauseMenuTamble.h"
@@ -16,7 +17,7 @@ namespace {
 
 class KeysTest : public GameTest {
  protected:
-  KeysTest() { world->buildList().load(); }  // home moves go by the build's scene names
+  KeysTest() { engine::SceneLoader::of(*world).buildList().load(); }  // home moves go by the build's scene names
   void press(engine::Key k) {
     world->input().queue(engine::KeyEvent{k, true});
     world->input().queue(engine::KeyEvent{k, false});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/BuildList.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "game/PauseMenuTamble.h"
@@ -146,7 +147,7 @@ TEST_F(PauseTest, RestartOffersTheSameWeekWithOneSpawnerAndHomeLeavesNothingStop
   run(2.01);
   EXPECT_EQ(count("spawn") - before, 4u) << "one spawner: one note each 0.5 s after the first";
 
-  world->buildList().load();  // the home move goes by the build's scene names
+  engine::SceneLoader::of(*world).buildList().load();  // the home move goes by the build's scene names
   menu().Open("key");
   frames(1);  // its buttons start
   ASSERT_TRUE(engine::ui::EventSystem::current().clickNamed("Home Button"));

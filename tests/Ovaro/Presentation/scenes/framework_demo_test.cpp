@@ -21,6 +21,7 @@
 #include "engine/meta/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Image.h"
 #include "tests/support/World.h"
 
@@ -38,7 +39,7 @@ class FrameworkDemoTest : public WorldTest {
     resetStatics();
     Screen::setSize(1080, 1920);
     Transcript::setSink([this](const Json& line) { onLine(line); });
-    world->loadSceneNow("scenes/FrameworkDemo.json");
+    engine::SceneLoader::of(*world).loadNow("scenes/FrameworkDemo.json");
   }
   ~FrameworkDemoTest() override {
     Transcript::setSink(nullptr);

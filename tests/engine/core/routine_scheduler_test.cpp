@@ -1,5 +1,5 @@
-// Routines: first step inside the call, waits in scaled and real time, one frame, custom waits,
-// and their end with their owner.
+// The routine scheduler: first step inside the call, waits in scaled and real time, one frame,
+// custom waits, the order of timers due in one frame, stopping, and the end with their owner.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +90,24 @@ TEST_F(RoutineTest, ChainedWaitsEndOnTheFramesTheirAuthoredTimesSay) {
     for (uint64_t& f : ended) f -= start;
     EXPECT_EQ(ended, c.frames);
   }
+}
+
+TEST_F(RoutineTest, TimersDueInOneFrameResumeInTheOrderOfTheirTimesAndAStoppedOneNeverDoes) {
+  auto r = [](std::vector<std::string>& s, std::string name, double seconds) -> Routine {
+    co_await wait::seconds(seconds);
+    s.push_back(name);
+  };
+  host.startRoutine(r(steps, "late", 0.012));
+  host.startRoutine(r(steps, "first", 0.004));
+  host.startRoutine(r(steps, "second", 0.008));
+  RoutineHandle stopped = host.startRoutine(r(steps, "stopped", 0.005));
+  EXPECT_EQ(world->routines().count(), 4u);
+  world->routines().stop(stopped);
+  EXPECT_FALSE(world->routines().running(stopped));
+  EXPECT_EQ(world->routines().count(), 3u);
+  frames(1);  // one frame of 1/60 s: every timer is due in it
+  EXPECT_EQ(steps, (std::vector<std::string>{"first", "second", "late"}));
+  EXPECT_EQ(world->routines().count(), 0u);
 }
 
 TEST(AuthoredSeconds, AFloatIsTakenAsTheDecimalItWasWrittenAsAndOtherValuesAreKept) {
