@@ -117,6 +117,11 @@ void ChartPlayTamble::SelectSong(const Song& s, const std::string& difficulty, i
   ProgressTamble::instance().difficulty = difficulty_;
 }
 
+std::string ChartPlayTamble::songKey() const {
+  // A player's own song is known by its folder: two songs may share a title.
+  return week_ >= 0 || !song_ ? fmt::format("week{}", week_) : "song:" + song_->folder;
+}
+
 void ChartPlayTamble::Deselect() {
   if (phase_ == Phase::Playing) Abandon();
   phase_ = Phase::Idle;
@@ -138,7 +143,7 @@ void ChartPlayTamble::Play() {
   gameEvent("state", {{"state", "PLAYING"}});
   ++record().weeksBegun;
   record().highestWeek = std::max(record().highestWeek, week_);
-  const std::string key = fmt::format("week{}", week_);
+  const std::string key = songKey();
   ProgressTamble::instance().chartBegun(key, difficulty_);
   gameEvent("chart", {{"week", week_},
                       {"difficulty", difficulty_},
@@ -169,7 +174,9 @@ void ChartPlayTamble::Play() {
   if (lifeBar_) lifeBar_->setHealth(life_);
 
   UIControllerTamble& ui = *UIControllerTamble::Instance;
-  if (ui.weekText) ui.weekText->text = fmt::format("Week {}: {} ({})", week_ + 1, song_->title, difficulty_);
+  if (ui.weekText)
+    ui.weekText->text = week_ < 0 ? fmt::format("{} ({})", song_->title, difficulty_)
+                                  : fmt::format("Week {}: {} ({})", week_ + 1, song_->title, difficulty_);
   if (ui.notePass) {
     ui.notePass->setMaxValue(static_cast<float>(chart_->notes.size()));
     ui.notePass->setValue(0);
@@ -441,7 +448,7 @@ void ChartPlayTamble::endSong(bool cleared) {
   const ScoreTamble& s = g.score;
   SongPlayTamble& p = lastPlay_;
   p = {};
-  p.song = fmt::format("week{}", week_);
+  p.song = songKey();
   p.difficulty = difficulty_;
   p.cleared = cleared;
   p.score = s.score;

@@ -58,7 +58,8 @@ class ChartPlayTamble : public engine::Behaviour {
   /// Chooses week `week`'s song at `difficulty` for the next tap to play. Throws DataError for a
   /// chart file that cannot be used.
   void Select(int week, const std::string& difficulty);
-  /// The same for a song of the caller's (kept alive by it while it plays), as week `week`.
+  /// The same for a song of the caller's (kept alive by it while it plays), as week `week`; a
+  /// player's own song is week -1.
   void SelectSong(const Song& song, const std::string& difficulty, int week);
   /// Back to Classic: nothing selected.
   void Deselect();
@@ -118,6 +119,8 @@ class ChartPlayTamble : public engine::Behaviour {
   [[nodiscard]] bool laneDown(TypeNote lane) const;
   int castRays(engine::Vector3 at, ChartNoteTamble*& found);
   engine::Routine after(float seconds, std::function<void()> action);
+  /// The progress record's name for the song: "week2", or "song:" and a player's song's folder.
+  [[nodiscard]] std::string songKey() const;
 
   Phase phase_ = Phase::Idle;
   int week_ = 0;

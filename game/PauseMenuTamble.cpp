@@ -7,6 +7,7 @@
 #include "engine/core/ProcessState.h"
 #include "engine/meta/Json.h"
 #include "engine/time/Time.h"
+#include "game/ChartPlayTamble.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
 #include "game/UIControllerTamble.h"
@@ -114,6 +115,8 @@ void PauseMenuTamble::OnClick_Restart() {
   if (!holding_) return;
   close("restart");
   if (GameControllerTamble::Instance.alive()) GameControllerTamble::Instance->AbandonWeek();
+  // A song in play stops with its notes; it stays chosen for the tap to play.
+  if (ChartPlayTamble::Instance.alive()) ChartPlayTamble::Instance->Abandon();
   // The same week again, from its tap-to-play panel.
   if (UIControllerTamble::Instance.alive()) UIControllerTamble::Instance->OnClick_Restart();
 }
@@ -123,6 +126,7 @@ void PauseMenuTamble::OnClick_Home() {
   close("home");
   // The button's scene move takes the player home at the end of the frame.
   if (GameControllerTamble::Instance.alive()) GameControllerTamble::Instance->AbandonWeek();
+  if (ChartPlayTamble::Instance.alive()) ChartPlayTamble::Instance->Abandon();
 }
 
 void PauseMenuTamble::onDisable() {

@@ -9,6 +9,7 @@
 #include "game/AutoplayTamble.h"
 #include "game/GameControllerTamble.h"
 #include "game/PlayRecord.h"
+#include "game/SongLibrary.h"
 #include "game/UIControllerTamble.h"
 
 AutoplayTamble& attachAutoplay(engine::World& world, double accuracy) {
@@ -31,12 +32,25 @@ void requestStart(engine::World& world, int week, const std::string& difficulty,
   r.difficulty = difficulty;
 }
 
+void requestSongStart(engine::World& world, Song song, const std::string& difficulty) {
+  world.service<SongLibrary>().keep(std::move(song));
+  engine::SceneObject& o = world.make("Start Request");
+  world.markPersistent(o);
+  auto& r = o.add<StartRequestTamble>();
+  r.keptSong = true;
+  r.difficulty = difficulty;
+}
+
 void StartRequestTamble::onTick() {
   if (done_ || !UIControllerTamble::Instance.alive() || !GameControllerTamble::Instance.alive()) return;
   UIControllerTamble& ui = *UIControllerTamble::Instance;
   if (!ui.homeScreen || ui.CurrentScreen() != ui.homeScreen.get()) return;
   done_ = true;
-  if (week < 0)
+  if (keptSong) {
+    const SongLibrary& songs = SongLibrary::current();
+    if (!songs.kept()) throw std::logic_error("StartRequestTamble: no song kept");
+    ui.PlaySong(*songs.kept(), difficulty);
+  } else if (week < 0)
     ui.OnClick_Start();
   else
     ui.PlayWeek(week, difficulty);
@@ -45,7 +59,9 @@ void StartRequestTamble::onTick() {
 }
 
 void StartRequestTamble::describe(engine::meta::TypeBuilder<StartRequestTamble>& t) {
-  t.field("week", &StartRequestTamble::week).field("difficulty", &StartRequestTamble::difficulty);
+  t.field("week", &StartRequestTamble::week)
+      .field("difficulty", &StartRequestTamble::difficulty)
+      .field("keptSong", &StartRequestTamble::keptSong);
 }
 
 bool clickButton(engine::SceneObject& button) { return engine::ui::EventSystem::current().click(button); }

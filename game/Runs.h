@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/meta/Meta.h"
+#include "game/Chart.h"
 
 class AutoplayTamble;
 
@@ -17,6 +18,9 @@ AutoplayTamble& attachAutoplay(engine::World& world, double accuracy);
 /// song (0-based) at `difficulty`, or with `classic` Classic's first week; the tap-to-play panel is
 /// pressed too. Lives on a persistent object until it has done so.
 void requestStart(engine::World& world, int week, const std::string& difficulty, bool classic);
+
+/// The same for a player's own song at the chart of `difficulty`: the song library keeps it.
+void requestSongStart(engine::World& world, Song song, const std::string& difficulty);
 
 /// A scripted click on an object: press, release and click through the UI event system, as a tap on
 /// it would. False when the object is hidden or takes no clicks.
@@ -32,6 +36,7 @@ class StartRequestTamble : public engine::Behaviour {
  public:
   int week = -1;  // -1: Classic
   std::string difficulty;
+  bool keptSong = false;  // the song library's kept song instead of a week
 
   static void describe(engine::meta::TypeBuilder<StartRequestTamble>& t);
 

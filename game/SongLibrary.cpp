@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Asset.h"
 #include "game/ChartFile.h"
 #include "game/SongScore.h"
@@ -19,8 +20,21 @@ const Song& SongLibrary::week(int week) {
   return *s;
 }
 
+const Song& SongLibrary::keep(Song song) {
+  kept_ = std::move(song);
+  return *kept_;
+}
+
 std::shared_ptr<engine::AudioClip> SongLibrary::music(const Song& song) {
-  if (song.music == musicSource_ && music_) return music_;
+  const std::string source = song.folder.empty() ? song.music : song.folder + "/" + song.music;
+  if (source == musicSource_ && music_) return music_;
+  if (!song.folder.empty()) {
+    music_.reset();
+    music_ =
+        engine::AudioClip::loadMusic(std::filesystem::path(song.folder) / song.music, engine::AudioSystem::kSampleRate);
+    musicSource_ = source;
+    return music_;
+  }
   const songs::Score* score = songs::scoreFor(song.music);
   if (!score) return nullptr;
   music_.reset();  // the old track goes before the new one is made

@@ -71,6 +71,12 @@ void UIControllerTamble::PlayWeek(int week, const std::string& difficulty) {
   showTapToPlay();
 }
 
+void UIControllerTamble::PlaySong(const Song& song, const std::string& difficulty) {
+  ChartPlayTamble::Instance->SelectSong(song, difficulty, -1);
+  OpenScreen(*inGameScreen);
+  showTapToPlay();
+}
+
 void UIControllerTamble::OnClick_Continue() {
   if (ChartPlayTamble::Instance.alive() && WeekSelectTamble::seasonStarted()) {
     PlayWeek(WeekSelectTamble::furthestUnlocked(), ProgressTamble::instance().difficulty);

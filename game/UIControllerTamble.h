@@ -12,6 +12,8 @@
 #include "game/ResultsTamble.h"
 #include "game/TypeNote.h"
 
+struct Song;
+
 class UIControllerTamble : public engine::Behaviour {
  public:
   /// The scene's UI controller, published when the scene starts. Kept when the scene unloads: test it
@@ -63,6 +65,8 @@ class UIControllerTamble : public engine::Behaviour {
   void OnClick_WeekSelect();
   /// The in-game screen with the tap-to-play panel for week `week`'s song at `difficulty`.
   void PlayWeek(int week, const std::string& difficulty);
+  /// The same for a player's own song (kept alive by the caller while it plays).
+  void PlaySong(const Song& song, const std::string& difficulty);
   /// Fills the home screen's continue button and best line from the player's progress.
   void ShowProgress();
   void OnClick_Left();

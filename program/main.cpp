@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app/PolicyAutoplay.h"
@@ -24,6 +25,7 @@
 #include "engine/meta/Json.h"
 #include "engine/render/Texture.h"
 #include "game/Runs.h"
+#include "game/SongFolder.h"
 #include "program/Registration.h"
 #include "sdk/adservice/AdService.h"
 
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
   backends::RunOptions opt;
   CLI::App cli{"Tamble: a four-lane rhythm game"};
   backends::addRunFlags(cli, opt);
+  std::string songsDir;
+  cli.add_option("--songs", songsDir, "A songs folder (StepMania .sm and .ssc songs); the transcript lists its songs");
   CLI11_PARSE(cli, argc, argv);
 
   std::vector<backends::PrefSetting> prefs;
@@ -125,14 +129,47 @@ int main(int argc, char** argv) {
   // error when standard output carries the transcript).
   double accuracy = opt.accuracy;
   bool autoplay = opt.autoplay;
-  // --week and --classic go straight into play on the gameplay scene.
+  if (!songsDir.empty() && !std::filesystem::is_directory(songsDir)) {
+    std::cerr << "tamble: --songs " << songsDir << ": no such folder\n";
+    return 2;
+  }
+  // --song: a player's song, found in the songs folder before the run begins.
+  std::optional<Song> song;
+  std::string songChart;
+  if (!opt.song.empty()) {
+    const std::filesystem::path folder = songsDir.empty() ? songs::defaultFolder() : std::filesystem::path(songsDir);
+    songs::Library lib = songs::scan(folder);
+    const songs::FoundSong* found = lib.find(opt.song);
+    if (!found) {
+      std::cerr << "tamble: --song \"" << opt.song << "\": no such song in " << folder.string() << " ("
+                << lib.songs.size() << " found)\n";
+      for (const songs::RefusedSong& r : lib.refused) std::cerr << "  left out: " << r.line() << "\n";
+      return 2;
+    }
+    const Song& s = found->import.song;
+    const Chart* chart = nullptr;
+    if (opt.difficulty.empty()) {  // the hardest
+      for (const Chart& c : s.charts)
+        if (!chart || c.meter >= chart->meter) chart = &c;
+    } else if (!(chart = s.chart(opt.difficulty))) {
+      std::cerr << "tamble: --difficulty " << opt.difficulty << ": \"" << s.title << "\" has";
+      for (const Chart& c : s.charts) std::cerr << " \"" << c.difficulty << "\"";
+      std::cerr << "\n";
+      return 2;
+    }
+    song = s;
+    songChart = chart->difficulty;
+  }
+  // --week, --classic and --song go straight into play on the gameplay scene.
   const bool straight = opt.week > 0 || opt.classic;
-  if (straight && opt.scene.empty()) opt.scene = "MHome";
-  std::string difficulty = opt.difficulty;
-  if (!difficulty.empty()) difficulty[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(difficulty[0])));
-  opt.onStart = [autoplay, accuracy, straight, week = opt.week, difficulty,
-                 classic = opt.classic](engine::World& world) {
+  if ((straight || song) && opt.scene.empty()) opt.scene = "MHome";
+  std::string difficulty = opt.difficulty.empty() ? "normal" : opt.difficulty;
+  difficulty[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(difficulty[0])));
+  opt.onStart = [autoplay, accuracy, straight, week = opt.week, difficulty, classic = opt.classic, songsDir, song,
+                 songChart](engine::World& world) {
+    if (!songsDir.empty()) songs::report(songs::scan(songsDir));
     if (straight) requestStart(world, week - 1, difficulty, classic);
+    if (song) requestSongStart(world, *song, songChart);
     if (!autoplay) return;
     attachAutoplay(world, accuracy);
     tamble::app::attachPolicyAutoplay(world);  // a bot run gets past the first launch's policy popup

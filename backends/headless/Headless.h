@@ -37,8 +37,9 @@ struct RunOptions {
   std::string screenshot;
   double screenshotAt = 1;
   bool quiet = false;
-  int week = 0;                       // 1-based; 0: no --week
-  std::string difficulty = "normal";  // of --week
+  int week = 0;            // 1-based; 0: no --week
+  std::string difficulty;  // of --week (normal when not given) or --song
+  std::string song;        // --song: a player's song by title
   bool classic = false;
 
   // Filled by the program: what the game adds once the first scene is loaded, how a scripted click

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -57,10 +58,12 @@ void addRunFlags(CLI::App& cli, RunOptions& opts) {
   cli.add_flag("--quiet", opts.quiet, "Print no log lines");
   CLI::Option* week =
       cli.add_option("--week", opts.week, "Start straight into week N's song (1 to 6)")->check(CLI::Range(1, 6));
-  cli.add_option("--difficulty", opts.difficulty, "The difficulty of --week: easy, normal or hard")
-      ->check(CLI::IsMember({"easy", "normal", "hard"}, CLI::ignore_case))
-      ->needs(week);
-  cli.add_flag("--classic", opts.classic, "Start straight into Classic's first week")->excludes(week);
+  CLI::Option* song =
+      cli.add_option("--song", opts.song, "Start straight into a song of the songs folder, by its title")
+          ->excludes(week);
+  cli.add_option("--difficulty", opts.difficulty,
+                 "The difficulty of --week (easy, normal or hard) or of --song (its chart's name)");
+  cli.add_flag("--classic", opts.classic, "Start straight into Classic's first week")->excludes(week)->excludes(song);
 }
 
 std::vector<PrefSetting> checkCommandLine(const CLI::App& cli, RunOptions& opts) {
@@ -78,6 +81,13 @@ std::vector<PrefSetting> checkCommandLine(const CLI::App& cli, RunOptions& opts)
     throw UsageError("--data-dir needs a folder name; leave the flag out for the default folder");
   if (cli.count("--seconds") > 0) inRange("--seconds", opts.seconds, 1e-3, kMaxRunSeconds);
   checkRunOptions(opts);
+  if (!opts.difficulty.empty()) {
+    if (opts.week == 0 && opts.song.empty()) throw UsageError("--difficulty needs --week or --song");
+    std::string d;
+    for (char c : opts.difficulty) d += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (opts.week > 0 && d != "easy" && d != "normal" && d != "hard")
+      throw UsageError("--difficulty of a week is easy, normal or hard, not " + opts.difficulty);
+  }
   std::vector<PrefSetting> prefs;
   for (const std::string& kv : opts.prefs) prefs.push_back(parsePref(kv));
   return prefs;

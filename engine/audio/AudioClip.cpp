@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/Music.h"
 #include "engine/audio/Wav.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/SafeFiles.h"
@@ -11,19 +13,44 @@
 
 namespace engine {
 namespace {
-// Sounds of a phone game are seconds long; anything this large is not a sound we mean to hold.
+// A sound or a song: even fifteen minutes of MP3 at 320 kbit/s is smaller. Anything larger is not
+// a sound we mean to hold.
 constexpr size_t kMaxFileBytes = size_t{64} << 20;
-}  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::loadAsset(const Json& /*request*/, const std::filesystem::path& file) {
+std::string readSound(const std::filesystem::path& file) {
   // One bounded read of a regular file: a FIFO or a device in place of a sound never stalls the load.
   std::string bytes;
   if (std::error_code ec = readRegularFile(file, bytes, kMaxFileBytes))
     throw std::runtime_error(file.filename().string() + ": the sound " + describeReadError(ec, kMaxFileBytes));
+  return bytes;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::loadAsset(const Json& /*request*/, const std::filesystem::path& file) {
+  const std::string bytes = readSound(file);
+  const std::span<const uint8_t> view{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
   try {
-    WavData wav = decodeWav({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-    return fromSamples(std::move(wav.samples), wav.channels, wav.sampleRate, file.stem().string());
+    // WAV sounds keep their rate (the mixer steps through them); music is converted once, here.
+    if (sniffAudio(view, file.filename().string()) == AudioFormat::Wav) {
+      WavData wav = decodeWav(view);
+      return fromSamples(std::move(wav.samples), wav.channels, wav.sampleRate, file.stem().string());
+    }
+    WavData music = decodeAudio(view, {.sampleRate = AudioSystem::kSampleRate}, file.filename().string());
+    return fromSamples(std::move(music.samples), music.channels, music.sampleRate, file.stem().string());
   } catch (const WavError& e) {
+    throw std::runtime_error(file.filename().string() + ": " + e.what());
+  } catch (const AudioDecodeError& e) {
+    throw std::runtime_error(file.filename().string() + ": " + e.what());
+  }
+}
+
+std::shared_ptr<AudioClip> AudioClip::loadMusic(const std::filesystem::path& file, int sampleRate) {
+  const std::string bytes = readSound(file);
+  try {
+    WavData music = decodeAudio({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
+                                {.sampleRate = sampleRate}, file.filename().string());
+    return fromSamples(std::move(music.samples), music.channels, music.sampleRate, file.stem().string());
+  } catch (const AudioDecodeError& e) {
     throw std::runtime_error(file.filename().string() + ": " + e.what());
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A sound: decoded samples held in memory for the process. Loaded from WAV files under assets/
-// through Assets (a field names it as "sounds/left.wav" or {"asset": "sounds/left.wav"}).
+// A sound: decoded samples held in memory for the process. Loaded from WAV, OGG Vorbis or MP3 files
+// under assets/ through Assets (a field names it as "sounds/left.wav" or {"asset": "sounds/left.wav"}),
+// or from a music file anywhere (a player's songs).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,8 +13,12 @@ namespace engine {
 
 class AudioClip final : public Asset {
  public:
-  /// Asset loader: decodes the WAV file. Throws std::runtime_error naming the file.
+  /// Asset loader: decodes the WAV file at its own rate, OGG Vorbis and MP3 at the mixer's. Throws
+  /// std::runtime_error naming the file.
   static std::shared_ptr<AudioClip> loadAsset(const Json& request, const std::filesystem::path& file);
+  /// A WAV, OGG Vorbis or MP3 file (by its bytes) decoded at `sampleRate` (0: the file's own).
+  /// Throws std::runtime_error: the file's name and what is wrong with it.
+  static std::shared_ptr<AudioClip> loadMusic(const std::filesystem::path& file, int sampleRate);
   /// A clip made in code from interleaved samples (tests, tools), kept to [-1, 1].
   static std::shared_ptr<AudioClip> fromSamples(std::vector<float> samples, int channels, int sampleRate,
                                                 std::string name = "clip");

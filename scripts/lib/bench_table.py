@@ -92,6 +92,15 @@ def speedup(figure, baseline):
     return f
 
 
+def time_vs(figure, seconds, base_text):
+    def f(r):
+        a = r.time(figure)
+        if a is None:
+            return None
+        return fmt_time(a), base_text, a / seconds
+    return f
+
+
 def counter_vs(name, key, base, unit, base_text=None):
     def f(r):
         v = r.counter(name, key)
@@ -181,6 +190,10 @@ GOALS = [
      counter_vs("BM_PoolLastFree/100000", "fresh_clones_per_take", 1.0, "", "1 clone"), "<=", 1),
     ("the same: copies handed out unlike the scan's choice", "count",
      counter_vs("BM_PoolLastFree/100000", "not_the_scans_choice", 1.0, "", "none"), "<=", 0),
+    ("a 3-minute OGG Vorbis song decoded for the mixer (44.1 to 48 kHz)", "ms",
+     time_vs("BM_DecodeThreeMinutesOgg/figure/real_time", 1e-3, "1 ms"), "<=", 150),
+    ("a 3-minute MP3 song decoded for the mixer (44.1 to 48 kHz)", "ms",
+     time_vs("BM_DecodeThreeMinutesMp3/figure/real_time", 1e-3, "1 ms"), "<=", 150),
     ("a week's song ready at load (chart read, track rendered), the slowest week", "x 200 ms",
      slowest_vs("BM_WeekSongReady/figure", 0.2, "200 ms"), "<=", 1),
     ("autoplay bot per frame, 1,000 notes on screen vs 100 (linear: 10)", "time ratio",

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@
 
 #include "tests/support/PngFiles.h"
 #include "tests/support/World.h"
+#include "tools/AudioEncode.h"
 
 namespace {
 
@@ -319,6 +321,63 @@ TEST(CommandLine, WeekAndClassicStartStraightIntoPlayAndABadChartIsBadData) {
   Outcome bad = tamble({"--headless", "--week", "1", "--seconds", "3", "--data-dir", d}, assets.path());
   EXPECT_EQ(bad.rc, 3) << bad.err;
   EXPECT_NE(bad.err.find("charts/week0.chart:7: field 'lane'"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A player's songs folder played end to end: the listing, the two faults each left out with one
+// line that names the file, and one imported song played by the bot, its music decoded and mixed.
+TEST(CommandLine, ASongOfTheSongsFolderPlaysWithItsMusicAndTheFaultyOnesAreNamed) {
+  TempDir data, songsDir;
+  const fs::path root = songsDir.path();
+  fs::create_directories(root / "Pack/Tune");
+  std::ofstream(root / "Pack/Tune/tune.sm") << "#TITLE:Tune;\n#MUSIC:tune.ogg;\n#OFFSET:-0.5;\n#BPMS:0=120;\n"
+                                               "#STOPS:2=0.25;\n#NOTES:dance-single:me:Hard:4:0:\n"
+                                               "1000\n0100\n0010\n0001\n,\n2000\n0000\n3000\n1001\n;\n";
+  std::vector<float> tone(44100 * 6);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.2f * static_cast<float>(std::sin(0.06 * static_cast<double>(i)));
+  const std::vector<uint8_t> ogg = tools::encodeOggVorbis(tone, 1, 44100);
+  std::ofstream(root / "Pack/Tune/tune.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+  fs::create_directories(root / "Broken");
+  std::ofstream(root / "Broken/broken.sm") << "#TITLE:Broken;\n#BPMS:0=120;\n#NOTES:dance-single:x:Easy:1:0:\n100\n;\n";
+  fs::create_directories(root / "Noise");
+  std::ofstream(root / "Noise/noise.sm")
+      << "#TITLE:Noise;\n#MUSIC:noise.mp3;\n#BPMS:0=120;\n#NOTES:dance-single:x:Easy:1:0:1000;\n";
+  std::ofstream(root / "Noise/noise.mp3") << std::string(3000, '\0');
+
+  const Outcome r = tamble({"--headless", "--events", "--songs", root.string(), "--song", "tune", "--autoplay",
+                            "--accuracy", "1", "--seconds", "6", "--data-dir", data.path().string()});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("event":"song","title":"Tune","artist":"","pack":"Pack","file":"Pack/Tune/tune.sm")"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(R"("event":"song refused","file":"Broken/broken.sm:4","reason":"a row of 3 columns)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(R"("event":"song refused","file":"Noise/noise.mp3")"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("songs: Noise/noise.mp3: "), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(R"("event":"chart","week":-1,"difficulty":"Hard","notes":7,"holds":1,"title":"Tune")"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(R"("event":"music","clip":"tune")"), std::string::npos) << r.out;
+  size_t passes = 0;
+  for (size_t at = r.out.find(R"("event":"pass")"); at != std::string::npos;
+       at = r.out.find(R"("event":"pass")", at + 1))
+    ++passes;
+  EXPECT_EQ(passes, 7u);
+  EXPECT_EQ(r.out.find(R"("event":"miss")"), std::string::npos) << "the bot at accuracy 1 misses nothing";
+  EXPECT_NE(r.out.find(R"("event":"song_cleared","week":-1,"difficulty":"Hard","grade")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("fullCombo":true)"), std::string::npos) << r.out;
+
+  const Outcome missing = tamble({"--headless", "--songs", root.string(), "--song", "Nothing Like It"});
+  EXPECT_EQ(missing.rc, 2);
+  EXPECT_NE(missing.err.find("no such song"), std::string::npos) << missing.err;
+  const Outcome noChart = tamble({"--headless", "--songs", root.string(), "--song", "Tune", "--difficulty", "Easy"});
+  EXPECT_EQ(noChart.rc, 2);
+  EXPECT_NE(noChart.err.find(R"("Tune" has "Hard")"), std::string::npos) << noChart.err;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/ChartPlayTamble.h"
+#include "game/PauseMenuTamble.h"
 #include "game/ProgressTamble.h"
 #include "game/SettingsTamble.h"
 #include "game/WeekSelectTamble.h"
@@ -138,6 +139,27 @@ TEST_F(ChartPlayTest, AnEmptyLifeBarLosesTheSongAndRetryPlaysItAgain) {
   ui().OnClick_TapToPlay();
   EXPECT_EQ(count("chart"), 2u) << "Retry plays the same song again";
   EXPECT_EQ(play().phase(), Phase::Playing);
+  EXPECT_EQ(play().life(), play().lifeMax);
+}
+
+TEST_F(ChartPlayTest, ThePauseMenusRestartStopsTheSongAndTapToPlayBeginsItAgain) {
+  std::vector<ChartNote> notes;
+  for (int i = 0; i < 8; ++i) notes.push_back(tap(2 + i));
+  const Song s = songOf(notes);
+  start(s);
+  until(2.5);
+  auto* pause = world->findFirst<PauseMenuTamble>();
+  ASSERT_NE(pause, nullptr);
+  pause->OnClick_Pause();
+  run(1);
+  EXPECT_NEAR(play().songTime(), 2.5, 0.02) << "the song's clock stands still under the menu";
+  pause->OnClick_Restart();
+  EXPECT_EQ(play().phase(), Phase::Ready);
+  EXPECT_TRUE(play().liveNotes().empty());
+  run(10);
+  EXPECT_EQ(count("miss"), 1u) << "nothing more is missed while the tap-to-play panel waits";
+  ui().OnClick_TapToPlay();
+  EXPECT_EQ(count("chart"), 2u);
   EXPECT_EQ(play().life(), play().lifeMax);
 }
 
