@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/codec/Describe.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Transcript.h"
 #include "engine/meta/Json.h"
 #include "engine/meta/Meta.h"
@@ -79,3 +80,6 @@ void Loader::Destruct() {
   instance.reset();
   engine::World::current().destroy(sceneObject());
 }
+
+// The loader publishes itself when it wakes; a fresh process has none.
+const engine::ProcessReset kResetInstance{[] { Loader::instance = {}; }};

@@ -32,6 +32,7 @@ class MoveToScene : public engine::Behaviour {
   engine::Routine LoadAsynchronously(int sceneIndex);
 
   /// The background load of the move under way, if any.
+  // no reset: a weak handle, empty once its world's load is gone
   static inline std::weak_ptr<engine::AsyncLoad> pending_;
 };
 

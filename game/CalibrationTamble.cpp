@@ -109,3 +109,6 @@ void OpenCalibrationTamble::OnClick() {
 void OpenCalibrationTamble::describe(engine::meta::TypeBuilder<OpenCalibrationTamble>& t) {
   t.field("panelToHide", &OpenCalibrationTamble::panelToHide).method("OnClick", &OpenCalibrationTamble::OnClick);
 }
+
+// The scene publishes its CalibrationTamble when it starts; a fresh process has none.
+const engine::ProcessReset kResetInstance{[] { CalibrationTamble::Instance = {}; }};

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/codec/Describe.h"
 #include "engine/core/Asset.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Transform.h"
 #include "engine/meta/Json.h"
 #include "engine/physics2d/Collider2D.h"
@@ -505,3 +506,6 @@ void ChartPlayTamble::describe(engine::meta::TypeBuilder<ChartPlayTamble>& t) {
       .field("lifeOwner", &C::lifeOwner)
       .field("lifeOffset", &C::lifeOffset);
 }
+
+// The scene publishes its ChartPlayTamble when it starts; a fresh process has none.
+const engine::ProcessReset kResetInstance{[] { ChartPlayTamble::Instance = {}; }};

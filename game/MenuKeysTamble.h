@@ -31,6 +31,7 @@ class KeyMenuTamble : public engine::Behaviour {
   void onDisable() override;
 
  private:
+  // no reset: a menu leaves the list when disabled, as every one is when its world ends
   static inline std::vector<engine::Ref<KeyMenuTamble>> shown_;  // in the order they came up
   // A fresh process has none shown.
   static inline const engine::ProcessReset kShownReset{[] { shown_.clear(); }};

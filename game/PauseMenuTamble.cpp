@@ -148,3 +148,6 @@ void PauseMenuTamble::describe(engine::meta::TypeBuilder<PauseMenuTamble>& t) {
       .method("OnClick_Restart", &P::OnClick_Restart)
       .method("OnClick_Home", &P::OnClick_Home);
 }
+
+// The scene publishes its PauseMenuTamble when it starts; a fresh process has none.
+const engine::ProcessReset kResetInstance{[] { PauseMenuTamble::Instance = {}; }};

@@ -252,3 +252,6 @@ void UIControllerTamble::describe(engine::meta::TypeBuilder<UIControllerTamble>&
       .method("OnClick_Down", &U::OnClick_Down)
       .method("OnClick_Right", &U::OnClick_Right);
 }
+
+// The scene publishes its UIControllerTamble when it starts; a fresh process has none.
+const engine::ProcessReset kResetInstance{[] { UIControllerTamble::Instance = {}; }};

@@ -49,6 +49,7 @@ struct Game {
   bool shown = false;  // the first frame is on the screen
   double frameMs = 0;  // how long the last game frame took, for the page's budget check
 };
+// no reset: the page's one game
 Game* game = nullptr;
 
 void refreshView() {

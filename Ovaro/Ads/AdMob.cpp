@@ -83,6 +83,7 @@ void retryDone(Retry& r, bool loaded) {
 
 AdMob& AdMob::settings() {
   if (AdMob* a = instance().get()) return *a;
+  // no reset: the defaults standing in for a missing asset; nothing writes them
   static AdMob fresh;
   return fresh;
 }

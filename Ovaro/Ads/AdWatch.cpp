@@ -8,6 +8,7 @@
 
 namespace Ovaro {
 namespace {
+// no reset: tickets stay unique for the whole process, across worlds
 AdWatch::Ticket g_next = 1;
 }  // namespace
 

@@ -31,6 +31,7 @@ bool admobRewardVideoReady() { return AdMob::rewardVideoAds && AdMob::rewardVide
 
 Monetization& Monetization::settings() {
   if (Monetization* m = instance().get()) return *m;
+  // no reset: the defaults standing in for a missing asset; nothing writes them
   static Monetization fresh;
   return fresh;
 }

@@ -19,6 +19,7 @@ struct Key {
   ~Key() { OPENSSL_cleanse(bytes, sizeof bytes); }
 };
 
+// no reset: a setting of the key derivation, not a record of anything that happened
 int pkcs5Mode = 1;  // the checks of PKCS5_PBKDF2_HMAC, not SP 800-132's minimum lengths
 
 bool isAscii(std::string_view s) {
@@ -59,6 +60,7 @@ struct Algorithms {
 };
 
 Algorithms& algorithms() {
+  // no reset: the cipher's algorithm handles, made once
   static Algorithms a;
   if (!a.sha1Kdf || !a.cipher) throw CryptographicError("the crypto library lacks PBKDF2-HMAC-SHA1 or AES-256-CBC");
   return a;

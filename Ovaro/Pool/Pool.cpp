@@ -21,6 +21,7 @@ std::vector<bool>& reportedDestroyed() {
   static std::vector<bool> rows;
   return rows;
 }
+const engine::ProcessReset kResetReports{[] { reportedDestroyed().clear(); }};
 }  // namespace
 
 std::string PoolListName(PoolList key) {

@@ -15,6 +15,7 @@ bool Bool::ColorCompare(engine::Color a, engine::Color b, int32_t acurate) {
 
 bool Bool::IsPointerOverUIObject(engine::ui::EventSystem& eventSystem, engine::Vector2 position) {
   // Cast at the position asked about, both coordinates: where the pointer happens to be is not the question.
+  // no reset: scratch space, emptied before each use
   static std::vector<engine::ui::EventSystem::Hit> hits;  // reused: main thread only
   eventSystem.raycastAll(position, hits);
   bool hit = !hits.empty();

@@ -6,6 +6,7 @@ namespace backends {
 namespace {
 
 constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+// no reset: set by the signal handler; a process quits once
 std::atomic<int> g_received{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 

@@ -54,8 +54,10 @@ std::vector<uint8_t> bleedEdges(const engine::Texture& t) {
   return px;
 }
 
+// no reset: ids stay unique for the whole process
 std::atomic<uint64_t> nextRendererId{1};
 
+// no reset: serials stay unique for the whole process
 std::atomic<uint64_t> nextUploadSerial{1};
 
 bool opaque(const engine::Texture& t) {

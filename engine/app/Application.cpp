@@ -22,6 +22,7 @@ struct State {
   std::string platform = "headless";
 };
 State& state() {
+  // no reset: the program's start-up facts (platform, data folder), set before any world
   static State s;
   return s;
 }

@@ -15,6 +15,7 @@ struct Installed {
   std::shared_ptr<DataFolderLock> lock;
 };
 Installed& installed() {
+  // no reset: the lock this process holds on its data folder, released when it ends
   static Installed s;
   return s;
 }

@@ -25,6 +25,7 @@ struct Store {
   long repeats = 0;
 };
 Store& store() {
+  // no reset: the store mirrors its file, which a fresh process reads the same way
   static Store s;
   return s;
 }

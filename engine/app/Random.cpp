@@ -3,6 +3,7 @@
 namespace engine {
 
 std::mt19937_64& Random::generator() {
+  // no reset: seeded by the program (--seed) or by the test that needs a sequence
   static std::mt19937_64 g(0x7a6b1eULL);
   return g;
 }

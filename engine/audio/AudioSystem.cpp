@@ -5,6 +5,7 @@
 namespace engine {
 namespace {
 AudioSystem::DeviceFactory& defaultFactory() {
+  // no reset: the backend's audio device, chosen at start-up
   static AudioSystem::DeviceFactory f;
   return f;
 }

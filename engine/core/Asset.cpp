@@ -8,6 +8,7 @@
 namespace engine {
 namespace {
 std::filesystem::path& rootPath() {
+  // no reset: the assets folder, set at start-up
   static std::filesystem::path p = [] {
     if (const char* env = std::getenv("TAMBLE_ASSETS")) return std::filesystem::path(env);
     return std::filesystem::path("assets");
@@ -58,10 +59,12 @@ std::shared_ptr<Asset> Assets::loadCachedPath(const std::type_info& type, std::s
 }
 
 std::mutex& Assets::mutex() {
+  // no reset: guards the cache
   static std::mutex m;
   return m;
 }
 std::map<std::string, std::shared_ptr<Asset>>& Assets::cache() {
+  // no reset: assets are read-only; a test that writes asset files clears it (Assets::clearCache)
   static std::map<std::string, std::shared_ptr<Asset>> c;
   return c;
 }

@@ -49,23 +49,7 @@ std::vector<std::pair<long, std::string>> asides(const std::string& path) {
 
 }  // namespace
 
-const char* stepName(SaveStep step) {
-  switch (step) {
-    case SaveStep::Open:
-      return "open";
-    case SaveStep::Write:
-      return "write";
-    case SaveStep::Flush:
-      return "flush";
-    case SaveStep::Close:
-      return "close";
-    case SaveStep::Rename:
-      return "rename";
-    case SaveStep::DirectoryFlush:
-      return "directory flush";
-  }
-  return "?";
-}
+const char* stepName(SaveStep step) { return meta::enumName(step); }
 
 SaveError::SaveError(SaveStep s, std::error_code ec) : std::system_error(ec, describe(s)), step(s) {}
 

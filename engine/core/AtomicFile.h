@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/FileSystem.h"
+#include "engine/meta/EnumNames.h"
 
 namespace engine {
 
@@ -63,3 +64,6 @@ void noteSaveOutcome(const std::string& path, bool saved);
 std::vector<std::string> filesNotSaved();
 
 }  // namespace engine
+
+// The error lines spell the steps so.
+ENGINE_ENUM_NAMES(engine::SaveStep, "open", "write", "flush", "close", "rename", "directory flush");

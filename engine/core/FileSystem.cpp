@@ -19,6 +19,7 @@ struct Installed {
   std::shared_ptr<FileSystem> fs;
 };
 Installed& installed() {
+  // no reset: the file-system seam; whoever installs another puts the old one back
   static Installed s;
   return s;
 }

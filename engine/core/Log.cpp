@@ -13,6 +13,7 @@ struct Sinks {
   std::vector<std::shared_ptr<LogSink>> list;
 };
 Sinks& sinks() {
+  // no reset: the program's log outputs
   static Sinks s;
   return s;
 }

@@ -59,10 +59,12 @@ struct HandleTable {
 };
 /// Made by the first object and never destroyed: objects may die after static destruction has
 /// begun.
+// no reset: a slot's generation never repeats, so an old handle never names a new object
 inline HandleTable* handleTable = nullptr;
 /// The table's slots and their count, kept beside it as plain (constant-initialised) values, so the
 /// liveness test below inlines to two independent loads and the slot's.
 inline const HandleSlot* handleSlots = nullptr;
+// no reset: grows with the table above
 inline size_t handleCount = 0;
 
 /// The live object behind `id`, or nullptr once it is destroyed. Main thread only.

@@ -13,6 +13,7 @@ struct Resets {
 };
 // Built on first use: resets register during static initialisation, in any order.
 Resets& resets() {
+  // no reset: the resets themselves
   static Resets r;
   return r;
 }

@@ -23,6 +23,7 @@ std::error_code readRegularFile(const std::filesystem::path& path, std::string& 
 }
 
 std::string uniqueTempPath(const std::string& path, const char* suffix) {
+  // no reset: temporary names stay unique for the whole process
   static std::atomic<unsigned long> counter{0};
   return path + "." + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + suffix;
 }

@@ -120,10 +120,12 @@ class SceneObject final : public Object {
   Scene* scene_ = nullptr;  // set on roots only
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  // no reset: a count that only grows; readers compare it with the one they saw
   static inline uint64_t layerChanges_ = 0;
   bool activeFlag_ = true;
   bool watched_ = false;  // reported to the deactivation record
   bool logged_ = false;   // listed in it
+  // no reset: the physics service's record, set while that service exists
   static inline std::vector<Ref<SceneObject>>* deactivationLog_ = nullptr;
   bool activeInScene_ = false;
   bool destroyPending_ = false;

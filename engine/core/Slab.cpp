@@ -24,6 +24,7 @@ struct Pools {
 
 // Never destroyed: components of a world that outlives main() must still be able to go back.
 Pools& pools() {
+  // no reset: memory pools, reused by every world
   static Pools* p = new Pools;
   return *p;
 }

@@ -9,10 +9,12 @@
 namespace engine {
 namespace {
 std::mutex& mutex() {
+  // no reset: guards the sink
   static std::mutex m;
   return m;
 }
 Transcript::Sink& sink() {
+  // no reset: the run's transcript output, set by the program or a test
   static Transcript::Sink s;
   return s;
 }

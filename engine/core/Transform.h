@@ -92,7 +92,9 @@ class Transform final : public Component {
   }
   uint64_t version_ = 0;
   bool logged_ = false;  // listed in the move record
+  // no reset: a count that only grows; readers compare it with the one they saw
   static inline uint64_t anyChange_ = 1;
+  // no reset: the physics service's record, set while that service exists
   static inline std::vector<Ref<Transform>>* moveLog_ = nullptr;
 };
 

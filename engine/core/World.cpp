@@ -13,6 +13,7 @@
 
 namespace engine {
 namespace {
+// no reset: kept by the worlds themselves: each restores the previous one at its end
 World* g_current = nullptr;
 }  // namespace
 

@@ -20,6 +20,7 @@ struct Registry {
   std::vector<const TypeInfo*> ordered;
 };
 Registry& registry() {
+  // no reset: types are registered once per process
   static Registry r;
   return r;
 }

@@ -69,6 +69,7 @@ class Texture : public Asset {
   mutable std::string encoded_;
   std::string name_;
   uint64_t version_ = 1;
+  // no reset: a count that only grows
   static inline uint64_t decoded_ = 0;
 };
 

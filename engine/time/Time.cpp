@@ -5,6 +5,7 @@
 
 namespace engine {
 namespace {
+// no reset: bound to the current world's time by the world
 TimeState* g_state = nullptr;
 
 TimeState& state() {

@@ -13,6 +13,7 @@ namespace adservice {
 namespace {
 std::atomic<Mode> g_mode{Mode::Fill};
 std::atomic<bool> g_autoClose{true};
+// no reset: tickets stay unique for the whole process, across worlds
 std::atomic<uint64_t> g_nextTicket{1};
 
 AdService::Ticket nextTicket() { return g_nextTicket.fetch_add(1); }

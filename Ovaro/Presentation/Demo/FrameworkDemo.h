@@ -76,6 +76,7 @@ class Walker : public engine::Behaviour {
  private:
   engine::Ref<Ovaro::Health> bar_;
   float clock_ = 0;
+  // no reset: a walker leaves the list when disabled, as every one is when its world ends
   static inline std::vector<engine::Ref<Walker>> active_;
 };
 
