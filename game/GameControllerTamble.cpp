@@ -137,7 +137,13 @@ void GameControllerTamble::Play() {
                            {"timeNextNote", seconds(w.timeNextNote)},
                            {"durationNote", seconds(w.durationNote)}});
   stopRoutine(spawner_);
-  startMusic(w);
+  // A Play() of its own (not the count-in's) ends a count-in that runs.
+  if (!trackStarted_) {
+    stopRoutine(countIn_);
+    endCountIn();
+    startMusic(w);
+  }
+  trackStarted_ = false;
   spawner_ = startRoutine(initNotes(w.maxNote, w.timeNextNote, w.durationNote));
   UIControllerTamble& ui = *UIControllerTamble::Instance;
   ui.weekText->text = weekName(week);
@@ -155,7 +161,8 @@ engine::Routine GameControllerTamble::initNotes(int maxNote, float timeNextNote,
   // Each note's spawn moment is exact on the play clock (the first now, the rest a whole interval
   // on), though the frame that makes it comes a little later: the note is placed where it stands by
   // then, so every note reaches its check point on the beat, whatever the frame rate.
-  const double first = MusicClockTamble::current().now();
+  const double first = firstSpawn_ >= 0 ? firstSpawn_ : MusicClockTamble::current().now();
+  firstSpawn_ = -1;
   const double interval = engine::RoutineScheduler::authoredSeconds(timeNextNote);
   // Counts passed notes, not spawned ones: missed notes are replaced. A spawner of an earlier week,
   // or of a week that has ended, stops at its next resume.
@@ -193,6 +200,65 @@ double GameControllerTamble::riseToCheck(float durationNote) const {
   const double check = checkLeft->transform().position().y;
   if (end == start) return 0;
   return (check - start) / (end - start) * durationNote;
+}
+
+void GameControllerTamble::CountIn() {
+  const Week w = currentWeek();  // bad data fails before anything changes
+  stopRoutine(countIn_);
+  endCountIn();
+  if (!w.music || w.beatSeconds() <= 0 || kCountInBeats <= 0) {
+    Play();
+    return;
+  }
+  countIn_ = startRoutine(countIn(w));
+}
+
+engine::Routine GameControllerTamble::countIn(Week w) {
+  MusicClockTamble& clock = MusicClockTamble::current();
+  const double beat = w.beatSeconds(), rise = riseToCheck(w.durationNote);
+  // The first note's downbeat: far enough ahead for the whole count and for the note's rise.
+  const double lead = std::max(kCountInBeats * beat, rise);
+  const double downbeat = clock.now() + lead;
+  countingIn_ = true;
+  clock.startTrack(w.music, w.beatsPerMinute, w.firstBeat, lead);
+  // The numbers on the beats before the downbeat, the week's Play() when its first note must spawn
+  // to stand on its check point on the downbeat, and the count gone on the downbeat itself.
+  struct Step {
+    double at;
+    int number;  // > 0: show it; 0: the week begins; < 0: hide the count
+  };
+  std::vector<Step> steps;
+  for (int n = kCountInBeats; n > 0; --n) steps.push_back({downbeat - n * beat, n});
+  steps.push_back({downbeat - rise, 0});
+  steps.push_back({downbeat, -1});
+  std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+  for (const Step& step : steps) {
+    if (step.at > clock.now()) co_await engine::wait::seconds(step.at - clock.now());
+    if (step.number > 0) {
+      showCount(step.number);
+      gameEvent("count_in", {{"n", step.number}});
+    } else if (step.number == 0) {
+      trackStarted_ = true;
+      firstSpawn_ = step.at;
+      Play();
+    } else {
+      showCount(0);
+    }
+  }
+  countingIn_ = false;
+}
+
+void GameControllerTamble::endCountIn() {
+  countingIn_ = false;
+  trackStarted_ = false;
+  firstSpawn_ = -1;
+  showCount(0);
+}
+
+void GameControllerTamble::showCount(int n) {
+  if (!countInText) return;
+  countInText->text = n > 0 ? std::to_string(n) : "";
+  countInText->sceneObject().setActive(n > 0);
 }
 
 void GameControllerTamble::startMusic(const Week& w) {
@@ -254,6 +320,8 @@ void GameControllerTamble::finishWeek(int played, bool completed, int next) {
 }
 
 void GameControllerTamble::AbandonWeek() {
+  stopRoutine(countIn_);
+  endCountIn();
   stopRoutine(spawner_);
   spawner_ = {};
   destroyNotes();
@@ -305,7 +373,11 @@ GradeEffectsTamble::Lane GameControllerTamble::laneLooks(TypeNote lane) const {
 
 void GameControllerTamble::RaycastLane(TypeNote lane) {
   const int r = RaycastNoteAt(checkPoint(lane)->transform().position(), MusicClockTamble::current().atInput());
-  if (r < 1) return;
+  if (r < 1) {
+    // Nothing for the game; the score counts it, so that mashing every lane does not pay.
+    if (gameState == GameState::PLAYING) effects_.Ghost(lane);
+    return;
+  }
   auto* note = hit.collider->getComponent<NoteTamble>();
   if (!note) {
     // Only notes should stand in a ray's way; anything else is not a note to pass.
@@ -367,6 +439,7 @@ void GameControllerTamble::describe(engine::meta::TypeBuilder<GameControllerTamb
       .field("hit", &C::hit, kRuntime)
       .field("aniBoy", &C::aniBoy)
       .field("aniGirl", &C::aniGirl)
+      .field("countInText", &C::countInText)
       .property(
           "IsShowAds", [](const C& c) { return c.IsShowAds(); }, [](C& c, bool v) { c.IsShowAds(v); })
       .property(
@@ -376,6 +449,7 @@ void GameControllerTamble::describe(engine::meta::TypeBuilder<GameControllerTamb
       .method("OnGameStart", &C::OnGameStart)
       .method("setPositionCheckPoint", &C::setPositionCheckPoint)
       .method("Play", &C::Play)
+      .method("CountIn", &C::CountIn)
       .method("CheckNextWeek", &C::CheckNextWeek)
       .method("CheckLose", &C::CheckLose)
       .method("RaycastLeft", &C::RaycastLeft)

@@ -17,6 +17,7 @@
 #include "engine/meta/EnumNames.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Text.h"
 #include "game/GradeEffectsTamble.h"
 #include "game/ProgressTamble.h"
 #include "game/ScoreTamble.h"
@@ -57,6 +58,8 @@ class GameControllerTamble : public engine::Behaviour {
   /// The latest ray cast of the hit judgement; only its collider is read.
   engine::RayHit hit;
   engine::Ref<engine::Animator> aniBoy, aniGirl;  // background characters: "Stop"
+  engine::Ref<engine::ui::Text> countInText;      // shows the count-in's 3-2-1; hidden otherwise
+  static constexpr int kCountInBeats = 3;
   /// The week's score: updated on every pass and miss, started afresh when a week begins, kept after
   /// the week is completed or lost until the next one begins.
   ScoreTamble score;
@@ -81,6 +84,12 @@ class GameControllerTamble : public engine::Behaviour {
   void setPositionCheckPoint();
   /// Begins the current week: the spawner's first step (counter resets, first note) runs in here.
   void Play();
+  /// Tap to play: starts the current week's music and counts 3-2-1 on its beats, running Play() at
+  /// the moment that brings its first note to the check points on the downbeat after the count. A
+  /// week without a track plays at once.
+  void CountIn();
+  /// Whether a count-in runs (tap to play was pressed, the week has not begun yet).
+  [[nodiscard]] bool countingIn() const { return countingIn_; }
   /// Runs (true) or stops (false) the background characters.
   void SetAnimatorBackground(bool value);
   /// The week rule, run by every write of NotesPass.
@@ -121,6 +130,9 @@ class GameControllerTamble : public engine::Behaviour {
   engine::Routine Start();
   engine::Routine initNotes(int maxNote, float timeNextNote, float durationNote);
   engine::Routine WaitDo(float time, std::function<void()> action);
+  engine::Routine countIn(Week w);
+  void showCount(int n);
+  void endCountIn();
   void showBaner();
 
   void RaycastLane(TypeNote lane);
@@ -137,6 +149,10 @@ class GameControllerTamble : public engine::Behaviour {
   // index and state that the old spawner checks for (and the pause menu's restart does just that).
   engine::RoutineHandle spawner_;
   bool weekEnded_ = true;
+  engine::RoutineHandle countIn_;
+  bool countingIn_ = false;
+  bool trackStarted_ = false;  // by the count-in, for the Play() it runs
+  double firstSpawn_ = -1;     // seconds of play of the first note's spawn; negative: when Play() runs
   GradeEffectsTamble effects_{*this, score};
 };
 

@@ -56,6 +56,11 @@ void GradeEffectsTamble::Pass(TypeNote lane, const Lane& looks, int grade, TypeN
   }
 }
 
+void GradeEffectsTamble::Ghost(TypeNote lane) {
+  score_.ghost();
+  gameEvent("ghost", {{"lane", static_cast<int>(lane)}, {"combo", score_.combo}});
+}
+
 void GradeEffectsTamble::Miss(TypeNote lane, const Lane& looks, const std::function<void()>& count) {
   ++record().misses;
   score_.miss();

@@ -34,6 +34,9 @@ class GradeEffectsTamble {
 
   /// A tap in `lane` passed a note of `noteLane` with `grade` (1 or 2).
   void Pass(TypeNote lane, const Lane& looks, int grade, TypeNote noteLane, const std::function<void()>& count);
+  /// A tap in `lane` found no note while a week ran: nothing sounds, moves or counts for the game,
+  /// but the score takes it (the combo ends; accuracy counts it as a miss).
+  void Ghost(TypeNote lane);
   /// A note of `lane` reached the end line.
   void Miss(TypeNote lane, const Lane& looks, const std::function<void()>& count);
 

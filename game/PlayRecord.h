@@ -31,8 +31,8 @@ class PlayRecord : public engine::Service {
 ///   panel {name}           the next-week or the tap-to-play panel shown
 ///   state {state}          START, PLAYING, GAMEOVER or PAUSE
 ///   week_begun {week, maxNote, timeNextNote, durationNote}
-///   week_completed {week, score, bestCombo, accuracy, passes, misses}
-///   loss {week, score, bestCombo, accuracy, passes, misses}
+///   week_completed {week, score, bestCombo, accuracy, passes, misses, ghosts}
+///   loss {week, score, bestCombo, accuracy, passes, misses, ghosts}
 ///                          the fourth miss of an incomplete week; both carry the week's score
 ///                          (accuracy in percent, passes as [grade 1, grade 2])
 ///   spawn {lane}           a note cloned
@@ -40,6 +40,8 @@ class PlayRecord : public engine::Service {
 ///                          a tap found a note (with noteLane when the note is another lane's);
 ///                          score and combo as they stand after it
 ///   miss {lane, score, combo}  a note reached the end line
+///   ghost {lane, combo}    a tap on an empty lane during a week (the score counts it, the game not)
+///   count_in {n}           3, 2, 1 on the beats between tap to play and the week's first note
 ///   progress {week, completed, furthestWeek, newBest, saved}
 ///                          a week ended and the player's progress was saved
 ///   pause_menu {opened, reason}

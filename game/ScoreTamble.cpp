@@ -27,17 +27,21 @@ void ScoreTamble::miss() {
   combo = 0;
 }
 
+void ScoreTamble::ghost() {
+  ++ghosts;
+  combo = 0;
+}
+
 double ScoreTamble::accuracy() const {
-  if (judged() == 0) return 1.0;
-  return (passes[0] + passes[1] / 3.0) / judged();
+  const int taken = judged() + ghosts;
+  if (taken == 0) return 1.0;
+  return (passes[0] + passes[1] / 3.0) / taken;
 }
 
 double ScoreTamble::accuracyPercent() const { return std::round(accuracy() * 10000.0) / 100.0; }
 
 engine::Json ScoreTamble::weekFields() const {
-  return {{"score", score},
-          {"bestCombo", bestCombo},
-          {"accuracy", accuracyPercent()},
-          {"passes", {passes[0], passes[1]}},
-          {"misses", misses}};
+  return {
+      {"score", score},   {"bestCombo", bestCombo}, {"accuracy", accuracyPercent()}, {"passes", {passes[0], passes[1]}},
+      {"misses", misses}, {"ghosts", ghosts}};
 }

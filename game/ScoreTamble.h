@@ -18,6 +18,7 @@ struct ScoreTamble {
   int bestCombo = 0;
   std::array<int, 2> passes{};  // by grade: [0] grade 1, [1] grade 2
   int misses = 0;
+  int ghosts = 0;  // taps that found no note: they end the combo and count against accuracy
 
   /// Points a pass of `grade` (1 or 2) earns when `comboBefore` passes came right before it.
   [[nodiscard]] static int points(int grade, int comboBefore);
@@ -25,17 +26,20 @@ struct ScoreTamble {
   int pass(int grade);
   /// Counts a miss: the combo ends.
   void miss();
+  /// Counts a tap on an empty lane: the combo ends, and accuracy takes it as a miss.
+  void ghost();
   void reset() { *this = ScoreTamble{}; }
 
   [[nodiscard]] int passed() const { return passes[0] + passes[1]; }
   /// Notes passed or missed so far.
   [[nodiscard]] int judged() const { return passed() + misses; }
-  /// From 0 to 1: a grade 1 counts whole, a grade 2 a third, a miss nothing. 1 before any note is judged.
+  /// From 0 to 1: a grade 1 counts whole, a grade 2 a third, a miss or a tap on an empty lane nothing.
+  /// 1 before anything is judged.
   [[nodiscard]] double accuracy() const;
   /// Accuracy in percent with two decimals, as the HUD and the transcript show it.
   [[nodiscard]] double accuracyPercent() const;
 
   /// The week's figures for the transcript: score, bestCombo, accuracy (percent), passes [grade 1,
-  /// grade 2] and misses.
+  /// grade 2], misses and ghosts.
   [[nodiscard]] engine::Json weekFields() const;
 };

@@ -165,7 +165,7 @@ void UIControllerTamble::OnClick_TapToPlay() {
   if (ChartPlayTamble* c = charted())
     c->Play();
   else
-    GameControllerTamble::Instance->Play();
+    GameControllerTamble::Instance->CountIn();
 }
 
 void UIControllerTamble::OnClick_Restart() {

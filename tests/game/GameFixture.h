@@ -113,6 +113,13 @@ class GameTest : public WorldTest {
     n.duration = 1e9f;
     return n;
   }
+  /// Taps the tap-to-play panel and runs through the count-in (a week with a track has one) until
+  /// the week has begun.
+  void tapToPlay() {
+    const size_t begun = count("week_begun");
+    ui().OnClick_TapToPlay();
+    if (count("week_begun") == begun) runUntil([&] { return count("week_begun") > begun; }, 10);
+  }
   /// Begins a week of the given table at once, as the tap-to-play panel would.
   void play(std::vector<Week> weeks, const std::vector<std::string>& lanes = {"Left"}) {
     useWeeks(std::move(weeks), lanes);

@@ -154,4 +154,43 @@ TEST_F(ScoreTest, TheHudAndTheLanesJudgementsShowWhatThePlayerDid) {
   EXPECT_EQ(textOf(*world, "Up Judgement"), "") << "gone with the grade icon";
 }
 
+TEST(ScoreTamble, ATapOnAnEmptyLaneEndsTheComboAndCountsAsAMissInAccuracy) {
+  ScoreTamble s;
+  s.pass(1);
+  s.pass(1);
+  s.ghost();
+  EXPECT_EQ(s.combo, 0);
+  EXPECT_EQ(s.bestCombo, 2);
+  EXPECT_EQ(s.misses, 0) << "no note was missed";
+  EXPECT_NEAR(s.accuracy(), 2.0 / 3.0, 1e-9);
+  EXPECT_EQ(s.weekFields()["ghosts"], 1);
+}
+
+TEST_F(ScoreTest, MashingEveryLaneScoresBadlyInEveryWeek) {
+  // All four lanes every 50 ms, blind, from the tap to the week's end: every note passes, but the
+  // taps on empty lanes break the combo and weigh on accuracy. The slowest week and the fastest.
+  for (size_t w : {size_t{0}, game().listWeeks.size() - 1}) {
+    SCOPED_TRACE("week " + std::to_string(w));
+    events.clear();
+    game().week = static_cast<int>(w);
+    ui().OnClick_Start();
+    ui().OnClick_TapToPlay();
+    double next = now();
+    while (count("week_completed") + count("loss") == 0 && now() < 120) {
+      for (; next <= now(); next += 0.05)
+        for (engine::Key k : {engine::Key::Left, engine::Key::Up, engine::Key::Down, engine::Key::Right}) {
+          world->input().queue(engine::KeyEvent{k, true, next});
+          world->input().queue(engine::KeyEvent{k, false, next});
+        }
+      frames(1);
+    }
+    const auto ended = named("week_completed");
+    ASSERT_EQ(ended.size(), 1u) << "a mash passes every note";
+    EXPECT_LE(ended[0]["accuracy"].get<double>(), 40.0);
+    EXPECT_LE(ended[0]["bestCombo"].get<int>(), 3);
+    game().AbandonWeek();
+    ui().HidenNextWeek();
+  }
+}
+
 }  // namespace

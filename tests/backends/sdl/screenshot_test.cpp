@@ -223,7 +223,7 @@ TEST_F(ScreenshotTest, HomeScreen) {
 
 TEST_F(ScreenshotTest, AWeekInPlayWithNotesInFlight) {
   // The third note in flight, a little below its check point.
-  const double at = 4.0;
+  const double at = 5.2;
   int notesChecked = 0;
   shoot("week", at, kStartAndPlay, [&](engine::World& w) {
     // The lanes' looks are drawn in the world, under the notes (the note probes below show a note
@@ -249,7 +249,8 @@ TEST_F(ScreenshotTest, AWeekInPlayWithNotesInFlight) {
     for (engine::Transform* t : game.noteParent->children())
       if (auto* n = t->sceneObject().get<NoteTamble>()) live.push_back(n);
     auto spawns = events("spawn");
-    ASSERT_GE(spawns.size(), 3u) << "notes spawn every " << week.timeNextNote << " s from the tap at 1 s";
+    ASSERT_GE(spawns.size(), 3u) << "notes spawn every " << week.timeNextNote
+                                 << " s from the count-in after the tap at 1 s";
     for (const engine::Json* s : spawns) {
       // Where the transcript puts the note: its lane's check point across, risen since its spawn. A note
       // spawned by the tap moves in that frame already, one spawned by the spawner's wait from the next
@@ -285,7 +286,7 @@ TEST_F(ScreenshotTest, AWeekInPlayWithNotesInFlight) {
 // picture itself stays where it is (the lanes' receptors at their places).
 TEST_F(ScreenshotTest, APassFlashesItsLaneAndThePictureStaysStill) {
   shoot(
-      "lane-flash", 1.65, kStartAndPlay,
+      "lane-flash", 2.86, kStartAndPlay,
       [&](engine::World& w) {
         auto passes = events("pass");
         ASSERT_EQ(passes.size(), 1u) << "the bot passed the first note";
@@ -304,7 +305,7 @@ TEST_F(ScreenshotTest, APassFlashesItsLaneAndThePictureStaysStill) {
 // Home from the pause menu goes by the background road: the loading panel shows while the home
 // scene loads, its bar filled as far as the load has come.
 TEST_F(ScreenshotTest, GoingHomeShowsTheLoadingPanelFilling) {
-  shoot("loading", 2.05, std::string(kStartAndPlay) + "1.5 key Escape\n2.0 click Home Button\n", [&](engine::World& w) {
+  shoot("loading", 3.25, std::string(kStartAndPlay) + "2.7 key Escape\n3.2 click Home Button\n", [&](engine::World& w) {
     ASSERT_NE(findActive(w, "Loading Panel"), nullptr);
     engine::SceneObject* bar = findActive(w, "Loading Bar");
     ASSERT_NE(bar, nullptr);
@@ -330,7 +331,7 @@ TEST_F(ScreenshotTest, GoingHomeShowsTheLoadingPanelFilling) {
 
 TEST_F(ScreenshotTest, NextWeekPanel) {
   shoot(
-      "next-week", 24.0, kStartAndPlay,
+      "next-week", 25.2, kStartAndPlay,
       [&](engine::World& w) {
         ASSERT_EQ(events("week_completed").size(), 1u) << "the bot plays every note of week 0";
         probeImage(w, "Next Week Button", 0.12f, 0.7f);
@@ -345,7 +346,7 @@ TEST_F(ScreenshotTest, NextWeekPanel) {
 }
 
 TEST_F(ScreenshotTest, EndScreen) {
-  shoot("end", 14.0, kStartAndPlay, [&](engine::World& w) {
+  shoot("end", 15.2, kStartAndPlay, [&](engine::World& w) {
     ASSERT_EQ(events("loss").size(), 1u) << "nobody plays: four misses lose the week";
     probeImage(w, "Restart Button", 0.12f, 0.7f);
     probeImage(w, "Home Button", 0.12f, 0.7f);
@@ -357,7 +358,7 @@ TEST_F(ScreenshotTest, EndScreen) {
 }
 
 TEST_F(ScreenshotTest, PauseMenuAndCountdown) {
-  shoot("pause", 2.6, std::string(kStartAndPlay) + "2.0 key Escape\n", [&](engine::World& w) {
+  shoot("pause", 3.8, std::string(kStartAndPlay) + "3.2 key Escape\n", [&](engine::World& w) {
     ASSERT_EQ(events("pause_menu").size(), 1u);
     probeImage(w, "Resume Button", 0.12f, 0.7f);
     probeImage(w, "Restart Button", 0.12f, 0.7f);
@@ -368,7 +369,7 @@ TEST_F(ScreenshotTest, PauseMenuAndCountdown) {
   probes.clear();
   boxes.clear();
   transcript.clear();
-  shoot("countdown", 3.4, std::string(kStartAndPlay) + "2.0 key Escape\n3.0 key Enter\n", [&](engine::World& w) {
+  shoot("countdown", 4.6, std::string(kStartAndPlay) + "3.2 key Escape\n4.2 key Enter\n", [&](engine::World& w) {
     ASSERT_EQ(events("countdown").size(), 1u);
     boxText(w, "Countdown");
     EXPECT_EQ(findActive(w, "Pause Button"), nullptr) << "no pause button while the countdown runs";
@@ -402,7 +403,7 @@ TEST_F(ScreenshotTest, NothingOfTheGameLiesUnderTheBanner) {
   startScene.clear();
   // The week is begun once so that the banner is asked for; then each screen.
   const std::string played = "2.5 click Accept Button\n5.0 click Start Button\n5.5 key Space\n";
-  const std::string home = played + "6.5 key Escape\n7.0 click Home Button\n";
+  const std::string home = played + "7.7 key Escape\n8.2 click Home Button\n";
   struct Screen {
     const char* name;
     double at;
@@ -411,14 +412,14 @@ TEST_F(ScreenshotTest, NothingOfTheGameLiesUnderTheBanner) {
     const char* shown;  // an object the screen shows
   };
   const Screen screens[] = {
-      {"band-home", 9.0, home, false, "Start Button"},
-      {"band-week-start", 8.0, played + "6.5 key Escape\n7.0 click Restart Button\n", false, "Tap To Play"},
-      {"band-play", 7.0, played, false, "Left Button"},
-      {"band-pause", 7.5, played + "6.5 key Escape\n", false, "Resume Button"},
-      {"band-results", 23.5, played, true, "Next Week Button"},
-      {"band-end", 16.0, played, false, "Game Over Title"},
-      {"band-settings", 10.0, home + "9.0 click Settings Button\n", false, "Sound Toggle"},
-      {"band-calibration", 11.0, home + "9.0 click Settings Button\n10.0 click Calibrate Button\n", false,
+      {"band-home", 10.2, home, false, "Start Button"},
+      {"band-week-start", 9.2, played + "7.7 key Escape\n8.2 click Restart Button\n", false, "Tap To Play"},
+      {"band-play", 8.2, played, false, "Left Button"},
+      {"band-pause", 8.7, played + "7.7 key Escape\n", false, "Resume Button"},
+      {"band-results", 24.7, played, true, "Next Week Button"},
+      {"band-end", 17.2, played, false, "Game Over Title"},
+      {"band-settings", 11.2, home + "10.2 click Settings Button\n", false, "Sound Toggle"},
+      {"band-calibration", 12.2, home + "10.2 click Settings Button\n11.2 click Calibrate Button\n", false,
        "Calibration Panel"},
   };
   for (const Screen& sc : screens) {

@@ -139,13 +139,14 @@ TEST_F(FlowTest, TheExampleScriptPlaysThroughTheFirstWeek) {
   std::stringstream text;
   text << in.rdbuf();
   script(text.str());
-  runUntil(16.6);
+  runUntil(18.6);
   EXPECT_TRUE(world->quitRequested());
   auto completed = named("week_completed");
   ASSERT_EQ(completed.size(), 1u);
   EXPECT_EQ(completed[0]["week"], 0);
   EXPECT_EQ(count("pass"), static_cast<size_t>(game().listWeeks[0].maxNote));
   EXPECT_EQ(count("miss"), 0u);
+  EXPECT_EQ(count("ghost"), 0u) << "each tap is on its note's lane";
   for (const auto& pass : named("pass")) EXPECT_EQ(pass["grade"], 1) << "the example taps on the beat";
   EXPECT_EQ(game().gameState, State::PLAYING);
   EXPECT_EQ(ui().weekText->text, "Week 2");

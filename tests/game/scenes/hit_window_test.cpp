@@ -160,7 +160,7 @@ TEST_F(HitWindowTest, NotesTheSizeOfTheOldCollidersLeaveTheDeadBandTheSweepFinds
   Week w = game().listWeeks.at(0);
   useWeeks({w}, {"Left"});
   ui().OnClick_Start();
-  ui().OnClick_TapToPlay();
+  tapToPlay();
   for (engine::Transform* t : game().noteParent->children())
     if (auto* c = t->sceneObject().get<engine::BoxCollider2D>()) c->setSize({1.2f, 1.0f});
   const engine::Vector3 check = game().checkLeft->transform().position();

@@ -116,10 +116,12 @@ TEST_F(JudgementTest, ATapThatFindsNothingDoesNothingAtAll) {
   EXPECT_EQ(events.size(), before);
   play({{5, 100.0f, 4.0f}});
   frames(1);
-  before = events.size();
+  events.clear();
   game().RaycastRight();  // the only note is far below
-  EXPECT_EQ(events.size(), before) << "no pass, no cue, no vibration";
+  // No pass, no cue, no vibration: only the score hears of it.
+  EXPECT_EQ(names(), std::vector<std::string>{"ghost"});
   EXPECT_EQ(game().NotesPass(), 0);
+  EXPECT_EQ(game().NotesMiss(), 0);
   EXPECT_FALSE(game().aniRight->getBool("Pass"));
   EXPECT_EQ(game().resultCheckRight->getInteger("Check"), 0);
 }

@@ -61,7 +61,7 @@ TEST_F(MusicTest, EveryNoteReachesItsCheckPointOnABeatOfTheTrackThatPlays) {
     const engine::Json* music = nullptr;
     int checked = 0, tracks = 0;
     for (const engine::Json& e : events) {
-      if (e["event"] == "week_begun") music = nullptr;
+      if (e["event"] == "week_completed" || e["event"] == "loss") music = nullptr;
       if (e["event"] == "music") music = &e, ++tracks;
       if (e["event"] != "spawn") continue;
       ASSERT_NE(music, nullptr) << "a track starts with every week, before its first note";
@@ -73,6 +73,32 @@ TEST_F(MusicTest, EveryNoteReachesItsCheckPointOnABeatOfTheTrackThatPlays) {
     EXPECT_GE(checked, 40);
     EXPECT_GE(tracks, 3);
   }
+}
+
+TEST_F(MusicTest, TapToPlayCountsInOnTheBeatsAndTheFirstNoteArrivesOnTheDownbeatAfter) {
+  ui().OnClick_Start();
+  ui().OnClick_TapToPlay();
+  EXPECT_EQ(count("week_begun"), 0u) << "the week waits for the count";
+  ASSERT_TRUE(game().countInText);
+  EXPECT_EQ(game().countInText->text, "3");
+  EXPECT_TRUE(shown(engine::Ref<engine::SceneObject>(&game().countInText->sceneObject())));
+  ASSERT_TRUE(runUntil([&] { return count("spawn") > 0; }, 5));
+  run(1.0);
+  const auto music = named("music");
+  const auto counts = named("count_in");
+  const auto spawns = named("spawn");
+  ASSERT_EQ(music.size(), 1u);
+  ASSERT_EQ(counts.size(), 3u);
+  const double beat = 60.0 / music[0]["bpm"].get<double>(), first = music[0]["firstBeat"].get<double>();
+  for (size_t i = 0; i < counts.size(); ++i) {
+    EXPECT_EQ(counts[i]["n"], 3 - static_cast<int>(i));
+    EXPECT_LE(offBeat(counts[i]["t"].get<double>(), first, beat), 1 / 60.0 + 0.001) << "shown on the beats";
+  }
+  const double hitAt = spawns[0]["hitAt"].get<double>();
+  EXPECT_NEAR(hitAt, counts[2]["t"].get<double>() + beat, 1 / 60.0 + 0.001) << "the beat after the count's 1";
+  EXPECT_LE(offBeat(hitAt, first, beat), 0.0011);
+  EXPECT_FALSE(shown(engine::Ref<engine::SceneObject>(&game().countInText->sceneObject())))
+      << "gone with the first note";
 }
 
 TEST_F(MusicTest, NotesStayOnTheBeatAfterPausesAndAds) {
@@ -116,7 +142,7 @@ TEST_F(MusicTest, TheOffsetPlaysTheMusicThatMuchAheadAndTheHeardBeatsStayOnTheNo
     SettingsTamble::instance().setAudioOffsetMs(offset);
     events.clear();
     ui().OnClick_Start();
-    ui().OnClick_TapToPlay();
+    tapToPlay();
     const auto music = named("music");
     const auto spawns = named("spawn");
     ASSERT_EQ(music.size(), 1u);
@@ -125,7 +151,7 @@ TEST_F(MusicTest, TheOffsetPlaysTheMusicThatMuchAheadAndTheHeardBeatsStayOnTheNo
     starts.push_back(music[0]["start"].get<double>());
     const double beat = 60.0 / music[0]["bpm"].get<double>();
     EXPECT_LE(offBeat(spawns[0]["hitAt"].get<double>(), music[0]["firstBeat"].get<double>(), beat), 0.0015);
-    game().Miss(TypeNote::Left);  // end nothing: the next Play() begins the week again
+    game().AbandonWeek();  // the next tap to play begins the week again
   }
   EXPECT_NEAR(starts[1] - starts[0], 0.120, 0.0015) << "heard late: played ahead";
   EXPECT_NEAR(starts[2] - starts[0], -0.080, 0.0015);

@@ -190,7 +190,7 @@ TEST_F(RunsTest, EachWeekBeginsWithTheBannerOnScreen) {
   auto& service = world->service<adservice::AdService>();
   ASSERT_TRUE(service.banners().empty());
   ui().OnClick_Start();
-  ui().OnClick_TapToPlay();
+  tapToPlay();
   frames(1);
   const auto shown = service.banners();
   ASSERT_EQ(shown.size(), 1u) << "a banner during play";
