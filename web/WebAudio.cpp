@@ -7,7 +7,7 @@
 namespace {
 // no reset: the page's one output
 web::WebAudioDevice* active = nullptr;  // the device the page's output is fed from
-}
+}  // namespace
 
 // The page's side is Module.tamble.audio (web/page.js).
 EM_JS(int, tamble_js_audio_open, (int rate), { return Module.tamble.audio.open(rate) ? 1 : 0; });
