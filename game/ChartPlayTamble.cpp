@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "game/GameControllerTamble.h"
 #include "game/Grades.h"
+#include "game/HitJudgeTamble.h"
 #include "game/KeyBindingTamble.h"
 #include "game/MusicClockTamble.h"
 #include "game/NoteTamble.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr float kRayReach = 2.0f, kRayLength = 4.0f;
 constexpr int64_t kPassVibrationMs = 200;
 constexpr int kGradeMiss = 3;
 // How much of a hold's end may be let go early and still count as held to the end.
@@ -308,17 +308,13 @@ bool ChartPlayTamble::laneDown(TypeNote lane) const {
 
 int ChartPlayTamble::castRays(engine::Vector3 at, ChartNoteTamble*& found) {
   const engine::Vector2 right{1, 0};
-  const float x0 = at.x - kRayReach;
-  const auto outer = static_cast<float>(kOuterRay * geometryScale());
-  auto cast = [&](float y) {
-    engine::DebugLines::drawRay({x0, y}, right, kRayLength);
-    const engine::RayHit hit = engine::Physics2D::raycast({x0, y}, right, kRayLength);
+  auto cast = [&](engine::Vector2 origin, float length) {
+    engine::DebugLines::drawRay(origin, right, length);
+    const engine::RayHit hit = engine::Physics2D::raycast(origin, right, length);
     found = hit ? hit.collider->getComponent<ChartNoteTamble>() : nullptr;
     return found && found->state == ChartNoteTamble::State::Coming;
   };
-  if (cast(at.y)) return 1;
-  if (cast(at.y - outer)) return 2;
-  return cast(at.y + outer) ? 2 : 0;
+  return HitJudgeTamble::Grade(at, cast, static_cast<float>(kOuterRay * geometryScale()));
 }
 
 int ChartPlayTamble::Judge(TypeNote lane, double at, ChartNoteTamble** found) {

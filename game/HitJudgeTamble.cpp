@@ -6,12 +6,12 @@
 #include "engine/core/SceneObject.h"
 #include "game/NoteTamble.h"
 
-int HitJudgeTamble::Grade(engine::Vector3 check, const Caster& cast) {
+int HitJudgeTamble::Grade(engine::Vector3 check, const Caster& cast, float outer) {
   const float x0 = check.x - kRayReach;
   if (cast({x0, check.y}, kRayLength)) return 1;
-  const float y1 = check.y - kOuterRay;
+  const float y1 = check.y - outer;
   if (cast({x0, y1}, kRayLength)) return 2;
-  const float y2 = y1 + 2 * kOuterRay;
+  const float y2 = y1 + 2 * outer;
   return cast({x0, y2}, kRayLength) ? 2 : 0;
 }
 

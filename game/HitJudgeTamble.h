@@ -19,7 +19,8 @@ class HitJudgeTamble {
 
   /// 1 when the middle ray meets a note, else 2 when the lower ray does or, failing that, the upper
   /// one, else 0. Rays are cast in that order and the first that meets a note ends the judgement.
-  static int Grade(engine::Vector3 check, const Caster& cast);
+  /// `outer` is the outer rays' distance (scroll speed scales it with the notes).
+  static int Grade(engine::Vector3 check, const Caster& cast, float outer = kOuterRay);
 
   /// Runs `judge` with every live note under `notes` standing where it stood at `t` seconds of play,
   /// then puts each back where its frame left it.
